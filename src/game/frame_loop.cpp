@@ -1,0 +1,91 @@
+#include "game/frame_loop.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game/game.h"
+#include "game/palette.h"
+#include "game/wrap.h"
+
+namespace rimeholt {
+
+namespace {
+
+constexpr int scoreX = 50;
+constexpr int scoreY = 50;
+constexpr int sleepAfterFlip = 15;  // ms
+
+// A spider appears with a chance of 1 in (n + 1), n falling from 100 by one every 50
+// frames until it rests at 50.
+int spawnChanceDenominator(std::int32_t tick)
+{
+    return std::max(100 - tick / 50, 50);
+}
+
+void drawScenery(Game& game)
+{
+    Canvas& canvas = game.canvas;
+    canvas.clear();
+    canvas.drawImage(game.bgImage, 0, 0);
+    canvas.tileImage(game.snowImage, game.snowScroll, game.snowScroll);
+    game.snowScroll = wrappingAdd(game.snowScroll, 1);
+    game.tick = wrappingAdd(game.tick, 1);
+    canvas.setColour(palette::red);
+    canvas.drawText("SCORE: " + std::to_string(score(game)), scoreX, scoreY);
+    canvas.setColour(palette::white);
+}
+
+void handleSnowballButton(Game& game)
+{
+    if (game.platform.mouseDown(MouseButton::left)) {
+        if (game.heldBall == nullptr) {
+            SnowBall::Create(game);
+        } else {
+            game.heldBall->expand(game);
+        }
+    } else if (game.heldBall != nullptr) {
+        game.heldBall->Releas();
+        game.heldBall = nullptr;
+    }
+}
+
+}  // namespace
+
+void runFrame(Game& game)
+{
+    Platform& platform = game.platform;
+    drawScenery(game);
+
+    if (game.random.between(0, spawnChanceDenominator(game.tick)) == 0) {
+        enemy::New(game);
+    }
+    game.enemyList.pass([&](enemy* spider) {
+        spider->draw(game);
+        spider->process(game);
+    });
+    game.snowballList.pass([&](SnowBall* ball) { ball->draw(game); });
+    game.itemList.pass([&](Item* piece) { piece->draw(game); });
+
+    handleSnowballButton(game);
+    if (platform.keyHit(key::digit1) != 0) {
+        Item::CreateCarrot(game, platform.mouseX(), platform.mouseY());
+    }
+    if (platform.keyHit(key::digit2) != 0) {
+        Item::CreateCoal(game, platform.mouseX(), platform.mouseY());
+    }
+
+    platform.flip();
+    platform.sleep(sleepAfterFlip);
+    if (platform.keyHit(key::escape) != 0) {
+        platform.end(0);
+    }
+}
+
+void runFrameLoop(Game& game)
+{
+    for (;;) {
+        runFrame(game);
+    }
+}
+
+}  // namespace rimeholt

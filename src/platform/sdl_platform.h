@@ -1,0 +1,69 @@
+// The real platform: an SDL2 window showing the canvas, input from SDL's events, a paced
+// flip. It is the only part of the program that knows about SDL.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/canvas.h"
+#include "platform/pacer.h"
+#include "platform/platform.h"
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace rimeholt {
+
+class SdlPlatform final : public Platform {
+public:
+    // Starts SDL's video and events and makes the executable's folder the working
+    // directory. Without a display it ends the program with a message.
+    SdlPlatform();
+    ~SdlPlatform() override;
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    void openWindow(int width, int height, int refreshRate, const std::string& caption) override;
+    Image loadImage(const std::string& path) override;
+    Canvas& canvas() override { return canvas_; }
+    std::uint32_t milliseconds() override;
+    void flip() override;
+    void sleep(int milliseconds) override;
+    bool mouseDown(MouseButton button) override;
+    int keyHit(int keyCode) override;
+    int mouseX() override { return mouseX_; }
+    int mouseY() override { return mouseY_; }
+    void flushMouse() override;
+    void flushKeys() override;
+    void waitMouse() override;
+    int waitKey() override;
+
+    // One line on standard error (and a message box on a desktop), then exit status 1.
+    [[noreturn]] void fail(const std::string& message);
+
+protected:
+    [[noreturn]] void endProgram(int status) override;
+
+private:
+    enum class Wanted { nothing, mouseButton, key };
+
+    // Handles every pending event without waiting.
+    void pumpEvents();
+    // Handles events until one of the wanted kind arrives: a key code, or 1 for a button.
+    int waitFor(Wanted wanted);
+    // Turns one event into input state; returns what waitFor wants, else 0.
+    int handle(const SDL_Event& event, Wanted wanted);
+    void present();
+    void forgetInput();
+
+    SDL_Window* window_ = nullptr;
+    Canvas canvas_;
+    FramePacer pacer_;
+    std::array<int, 256> keyHits_{};
+    std::array<bool, 256> keyHeld_{};
+    std::array<bool, 3> buttonHeld_{};
+    int mouseX_ = 0;
+    int mouseY_ = 0;
+};
+
+}  // namespace rimeholt

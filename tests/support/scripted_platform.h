@@ -1,0 +1,113 @@
+// A platform for tests: the player's input is scripted, the clock is virtual, the
+// canvas can be read after every flip, and ending the program throws ProgramEnded.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/pacer.h"
+#include "platform/platform.h"
+
+namespace rimeholt::testing {
+
+// Thrown by end(): the program ended with this status.
+struct ProgramEnded {
+    int status;
+};
+
+// Thrown when the game waits for input that the script never gives.
+class ScriptExhausted : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Plain pictures in the game's sizes, so that tests do not depend on the artwork:
+// a grey 800 x 600 background, a 5 x 3 snow tile with one flake, a 50 x 50 coal block,
+// a 50 x 100 carrot with one opaque row, a 100 x 100 spider block.
+std::map<std::string, Image> fixtureImages();
+
+class ScriptedPlatform : public Platform {
+public:
+    explicit ScriptedPlatform(std::map<std::string, Image> images = fixtureImages());
+
+    // --- The player ---
+    void pressKey(int code);
+    void releaseKey(int code);
+    void tapKey(int code);
+    void pressButton(MouseButton button);
+    void releaseButton(MouseButton button);
+    void moveMouse(int x, int y);
+    // Losing the focus discards all input, as the real window does.
+    void loseFocus();
+
+    // --- Hooks into the game's blocking points ---
+    // After every flip, with the number of flips so far (1 for the first).
+    std::function<void(int flips)> afterFlip;
+    // During every sleep, with its length.
+    std::function<void(int milliseconds)> duringSleep;
+    // While the game waits for a mouse button or a key; it must give one.
+    std::function<void()> duringWait;
+
+    // --- What the game did ---
+    int flips() const { return flips_; }
+    std::int64_t now() const { return clock_; }
+    const std::vector<std::string>& loadedPaths() const { return loadedPaths_; }
+    const std::vector<std::int64_t>& flipTimes() const { return flipTimes_; }
+    bool windowOpen() const { return windowOpen_; }
+    std::string caption() const { return caption_; }
+    // The clock value start-up will read for its seed.
+    void setClock(std::int64_t milliseconds) { clock_ = milliseconds; }
+    // Extra time that each flip's work takes before the flip is asked (to make frames late).
+    void setFrameWork(int milliseconds) { frameWork_ = milliseconds; }
+
+    // --- Platform ---
+    void openWindow(int width, int height, int refreshRate, const std::string& caption) override;
+    Image loadImage(const std::string& path) override;
+    Canvas& canvas() override { return canvas_; }
+    std::uint32_t milliseconds() override { return static_cast<std::uint32_t>(clock_); }
+    void flip() override;
+    void sleep(int milliseconds) override;
+    bool mouseDown(MouseButton button) override;
+    int keyHit(int keyCode) override;
+    int mouseX() override { return mouseX_; }
+    int mouseY() override { return mouseY_; }
+    void flushMouse() override;
+    void flushKeys() override;
+    void waitMouse() override;
+    int waitKey() override;
+
+protected:
+    [[noreturn]] void endProgram(int status) override;
+
+private:
+    std::map<std::string, Image> images_;
+    Canvas canvas_;
+    FramePacer pacer_;
+    std::int64_t clock_ = 0;
+    int frameWork_ = 0;
+    int flips_ = 0;
+    std::vector<std::int64_t> flipTimes_;
+    std::vector<std::string> loadedPaths_;
+    bool windowOpen_ = false;
+    std::string caption_;
+
+    std::array<int, 256> keyHits_{};
+    std::array<bool, 256> keyHeld_{};
+    std::array<bool, 3> buttonHeld_{};
+    int buttonPresses_ = 0;
+    int lastKeyPressed_ = 0;
+    int keyPresses_ = 0;
+    int mouseX_ = 0;
+    int mouseY_ = 0;
+};
+
+// Runs `body` and returns the exit status it ended the program with; fails the calling
+// test (by throwing) if the program did not end.
+int statusOfEnd(const std::function<void()>& body);
+
+}  // namespace rimeholt::testing
