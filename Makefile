@@ -1,0 +1,57 @@
+# Rimeholt: the commands a player and a developer need.
+#   make play   install what is missing, build, and run the game
+#   make test   install what is missing, build, and run every test
+# Smaller steps: make deps, make build, make sanitize, make bench, make pictures, make clean.
+
+BUILD_DIR    ?= build
+SANITIZE_DIR ?= build-sanitize
+JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE        ?= cmake
+
+# Debian packages: to build and play, and on top of that to test.
+PLAY_PACKAGES = build-essential cmake pkg-config libsdl2-dev libpng-dev
+TEST_PACKAGES = $(PLAY_PACKAGES) libgtest-dev libbenchmark-dev xvfb xdotool x11-apps \
+                python3 python3-xlib python3-pil
+
+
+.PHONY: play test deps test-deps configure build sanitize bench pictures clean
+
+play: deps build
+	cd $(BUILD_DIR) && ./rimeholt
+
+test: test-deps
+	$(CMAKE) -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DRIMEHOLT_TESTS=ON
+	$(CMAKE) --build $(BUILD_DIR) -j $(JOBS)
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+deps:
+	@./tools/install-packages $(PLAY_PACKAGES)
+
+test-deps:
+	@./tools/install-packages $(TEST_PACKAGES)
+
+configure:
+	$(CMAKE) -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+
+build: configure
+	$(CMAKE) --build $(BUILD_DIR) -j $(JOBS) --target rimeholt
+
+# Every test again with AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize: test-deps
+	$(CMAKE) -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DRIMEHOLT_SANITIZE=ON -DRIMEHOLT_TESTS=ON
+	$(CMAKE) --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
+
+bench: test-deps
+	$(CMAKE) -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DRIMEHOLT_BENCH=ON
+	$(CMAKE) --build $(BUILD_DIR) -j $(JOBS)
+	cd $(BUILD_DIR) && for b in bench/rimeholt_bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# Draws the five pictures into assets/ again.
+pictures: deps
+	$(CMAKE) -S . -B $(BUILD_DIR) -DRIMEHOLT_TOOLS=ON
+	$(CMAKE) --build $(BUILD_DIR) -j $(JOBS) --target picture_generator
+	$(BUILD_DIR)/tools/picture_generator assets
+
+clean:
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

@@ -1,0 +1,19 @@
+// The five pictures of Rimeholt, drawn from code. Every function is deterministic.
+#pragma once
+
+#include "raster.h"
+
+namespace picgen {
+
+// 800 x 600 dusk scene: the ice wall of Rimeholt along the left edge, a calm snowfield.
+Canvas drawBackground();
+// A seamless tile of falling snowflakes on a transparent ground.
+Canvas drawSnow();
+// 50 x 50 lump of coal centred on pixel (25, 25).
+Canvas drawCoal();
+// 50 x 100 carrot, its thick end at pixel (0, 50), pointing right.
+Canvas drawCarrot();
+// 100 x 100 Frostweaver, an ice spider walking left.
+Canvas drawSpider();
+
+}  // namespace picgen
