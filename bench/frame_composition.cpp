@@ -1,0 +1,220 @@
+// How long one typical frame takes to compose: the background, the tiled snow, 20 spiders,
+// 30 snowballs and 20 carrots and pieces of coal. Composed by the game's canvas, by SDL's
+// own surface blitter (alpha thresholded so that it follows the same mask rule), and as
+// the memory floor: a clear and two full-frame copies. Ends with the canvas's ratios.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/png.h"
+
+namespace rimeholt {
+namespace {
+
+struct Placed {
+    int x;
+    int y;
+};
+
+struct Disc {
+    int x;
+    int y;
+    int radius;
+    std::uint8_t grey;
+};
+
+// The same scene for every variant, spread the way a busy game spreads it.
+struct Scene {
+    std::vector<Placed> spiders;
+    std::vector<Disc> discs;
+    std::vector<Placed> coal;
+    std::vector<Placed> carrots;
+    int snowOffset = 37;
+
+    Scene()
+    {
+        std::uint32_t state = 12345;
+        auto next = [&](int lo, int hi) {
+            state = state * 1103515245u + 12345u;
+            return lo + static_cast<int>((state >> 8) % static_cast<std::uint32_t>(hi - lo + 1));
+        };
+        for (int i = 0; i < 20; ++i) {
+            spiders.push_back({next(-40, 750), next(100, 450)});
+        }
+        for (int i = 0; i < 30; ++i) {
+            discs.push_back({next(0, 800), next(0, 600), next(10, 70), static_cast<std::uint8_t>(i % 3 ? 255 : 230)});
+        }
+        for (int i = 0; i < 10; ++i) {
+            coal.push_back({next(0, 800), next(0, 600)});
+            carrots.push_back({next(0, 800), next(0, 600)});
+        }
+    }
+};
+
+const Scene scene;
+
+Image loadAsset(const char* name)
+{
+    return loadPng(std::string(RIMEHOLT_ASSETS_DIR) + "/" + name);
+}
+
+void composeWithCanvas(benchmark::State& state)
+{
+    Canvas canvas;
+    const Image background = loadAsset("bg.png");
+    const Image snow = loadAsset("snow.png");
+    Image coal = loadAsset("coal.png");
+    coal.setHandle(25, 25);
+    Image carrot = loadAsset("carrot.png");
+    carrot.setHandle(0, 50);
+    const Image spider = loadAsset("spider.png");
+    canvas.setClearColour({114, 170, 255});
+
+    for (auto _ : state) {
+        canvas.clear();
+        canvas.drawImage(background, 0, 0);
+        canvas.tileImage(snow, scene.snowOffset, scene.snowOffset);
+        for (const Placed& p : scene.spiders) {
+            canvas.drawImage(spider, p.x, p.y);
+        }
+        for (const Disc& d : scene.discs) {
+            canvas.setColour({d.grey, d.grey, d.grey});
+            canvas.fillEllipse(d.x - d.radius, d.y - d.radius, 2.0 * d.radius, 2.0 * d.radius);
+        }
+        canvas.setColour({255, 255, 255});
+        for (const Placed& p : scene.carrots) {
+            canvas.drawImage(carrot, p.x, p.y);
+        }
+        for (const Placed& p : scene.coal) {
+            canvas.drawImage(coal, p.x, p.y);
+        }
+        benchmark::DoNotOptimize(canvas.pixels());
+        benchmark::ClobberMemory();
+    }
+}
+
+// A picture as an SDL surface whose alpha is 0 or 255, so that blending equals the mask.
+SDL_Surface* loadSurface(const char* name)
+{
+    const Image image = loadAsset(name);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, image.width(), image.height(), 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < image.width(); ++x) {
+            row[x] = image.opaque(x, y) ? (0xFF000000u | image.colour(x, y)) : 0u;
+        }
+    }
+    SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
+    return surface;
+}
+
+void blitAt(SDL_Surface* source, SDL_Surface* target, int x, int y)
+{
+    SDL_Rect where{x, y, source->w, source->h};
+    SDL_BlitSurface(source, nullptr, target, &where);
+}
+
+void composeWithSdl(benchmark::State& state)
+{
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, Canvas::width, Canvas::height, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* background = loadSurface("bg.png");
+    SDL_Surface* snow = loadSurface("snow.png");
+    SDL_Surface* coal = loadSurface("coal.png");
+    SDL_Surface* carrot = loadSurface("carrot.png");
+    SDL_Surface* spider = loadSurface("spider.png");
+    const Uint32 sky = SDL_MapRGB(frame->format, 114, 170, 255);
+
+    for (auto _ : state) {
+        SDL_FillRect(frame, nullptr, sky);
+        blitAt(background, frame, 0, 0);
+        const int startX = scene.snowOffset % snow->w - snow->w;
+        const int startY = scene.snowOffset % snow->h - snow->h;
+        for (int y = startY; y < Canvas::height; y += snow->h) {
+            for (int x = startX; x < Canvas::width; x += snow->w) {
+                blitAt(snow, frame, x, y);
+            }
+        }
+        for (const Placed& p : scene.spiders) {
+            blitAt(spider, frame, p.x, p.y);
+        }
+        for (const Disc& d : scene.discs) {
+            const Uint32 grey = SDL_MapRGB(frame->format, d.grey, d.grey, d.grey);
+            for (int dy = -d.radius; dy < d.radius; ++dy) {
+                const double rowCentre = dy + 0.5;
+                const int half = static_cast<int>(std::sqrt(d.radius * d.radius - rowCentre * rowCentre));
+                SDL_Rect span{d.x - half, d.y + dy, 2 * half, 1};
+                SDL_FillRect(frame, &span, grey);
+            }
+        }
+        for (const Placed& p : scene.carrots) {
+            blitAt(carrot, frame, p.x, p.y - 50);
+        }
+        for (const Placed& p : scene.coal) {
+            blitAt(coal, frame, p.x - 25, p.y - 25);
+        }
+        benchmark::DoNotOptimize(frame->pixels);
+        benchmark::ClobberMemory();
+    }
+    for (SDL_Surface* surface : {frame, background, snow, coal, carrot, spider}) {
+        SDL_FreeSurface(surface);
+    }
+}
+
+void memoryFloor(benchmark::State& state)
+{
+    const std::size_t pixels = static_cast<std::size_t>(Canvas::width) * Canvas::height;
+    std::vector<std::uint32_t> frame(pixels);
+    std::vector<std::uint32_t> layer(pixels, 0x00123456u);
+    for (auto _ : state) {
+        std::fill(frame.begin(), frame.end(), 0x0072AAFFu);
+        std::memcpy(frame.data(), layer.data(), pixels * sizeof(std::uint32_t));
+        std::memcpy(frame.data(), layer.data(), pixels * sizeof(std::uint32_t));
+        benchmark::DoNotOptimize(frame.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(composeWithCanvas)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(composeWithSdl)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(memoryFloor)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// Prints the usual table, and remembers each variant's time per frame for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                timePerFrame[run.run_name.function_name] = run.real_accumulated_time / run.iterations;
+            }
+        }
+    }
+
+    std::map<std::string, double> timePerFrame;
+};
+
+}  // namespace
+}  // namespace rimeholt
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    rimeholt::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto& t = reporter.timePerFrame;
+    if (t.count("composeWithCanvas") && t.count("composeWithSdl") && t.count("memoryFloor")) {
+        const double canvas = t.at("composeWithCanvas");
+        std::printf("\ncanvas %.3f ms, SDL %.3f ms, floor %.3f ms per frame\n", canvas * 1e3,
+                    t.at("composeWithSdl") * 1e3, t.at("memoryFloor") * 1e3);
+        std::printf("canvas / SDL = %.2f, canvas / floor = %.2f\n", canvas / t.at("composeWithSdl"),
+                    canvas / t.at("memoryFloor"));
+    }
+    benchmark::Shutdown();
+}
