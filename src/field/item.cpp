@@ -12,24 +12,29 @@ Item* Item::New(Game& game)
     return piece;
 }
 
-Item* Item::CreateCarrot(Game& game, std::int32_t x, std::int32_t y)
+namespace {
+
+// A new piece of the given kind at the drop point, landed at once or gone.
+Item* drop(Game& game, std::int32_t Item::*kind, std::int32_t x, std::int32_t y)
 {
-    Item* piece = New(game);
-    piece->is_carrot = 1;
+    Item* piece = Item::New(game);
+    piece->*kind = 1;
     piece->x = x;
     piece->y = y;
     SnowBall::itemcheck(game);
     return piece;
 }
 
+}  // namespace
+
+Item* Item::CreateCarrot(Game& game, std::int32_t x, std::int32_t y)
+{
+    return drop(game, &Item::is_carrot, x, y);
+}
+
 Item* Item::CreateCoal(Game& game, std::int32_t x, std::int32_t y)
 {
-    Item* piece = New(game);
-    piece->is_coal = 1;
-    piece->x = x;
-    piece->y = y;
-    SnowBall::itemcheck(game);
-    return piece;
+    return drop(game, &Item::is_coal, x, y);
 }
 
 void Item::kill(Game& game)
