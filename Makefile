@@ -11,10 +11,13 @@ CMAKE        ?= cmake
 # Debian packages: to build and play, and on top of that to test.
 PLAY_PACKAGES = build-essential cmake pkg-config libsdl2-dev libpng-dev
 TEST_PACKAGES = $(PLAY_PACKAGES) libgtest-dev libbenchmark-dev xvfb xdotool x11-apps \
-                python3 python3-xlib python3-pil
+                python3 python3-xlib python3-pil \
+                dpkg-dev file desktop-file-utils appstream
+# To build the Debian package: dpkg-shlibdeps (dpkg-dev) and file work out its Depends.
+PACKAGE_PACKAGES = $(PLAY_PACKAGES) dpkg-dev file
 
 
-.PHONY: play test deps test-deps configure build sanitize bench pictures clean
+.PHONY: play test deps test-deps configure build sanitize bench pictures clean package icons
 
 play: deps build
 	cd $(BUILD_DIR) && ./rimeholt
@@ -30,8 +33,9 @@ deps:
 test-deps:
 	@./tools/install-packages $(TEST_PACKAGES)
 
+# Playing needs no test tools, so the game alone is configured here.
 configure:
-	$(CMAKE) -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+	$(CMAKE) -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DRIMEHOLT_TESTS=OFF
 
 build: configure
 	$(CMAKE) --build $(BUILD_DIR) -j $(JOBS) --target rimeholt
@@ -55,3 +59,17 @@ pictures: deps
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+
+# The Debian package, build/rimeholt_<version>_<arch>.deb; only the game is built for it.
+package:
+	@./tools/install-packages $(PACKAGE_PACKAGES)
+	$(CMAKE) -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DRIMEHOLT_TESTS=OFF -DRIMEHOLT_BENCH=OFF
+	$(CMAKE) --build $(BUILD_DIR) -j $(JOBS) --target rimeholt
+	cd $(BUILD_DIR) && cpack
+	@ls -l $(BUILD_DIR)/*.deb
+
+# Draws the application icon into packaging/icons/ again.
+icons: deps
+	$(CMAKE) -S . -B $(BUILD_DIR) -DRIMEHOLT_TOOLS=ON
+	$(CMAKE) --build $(BUILD_DIR) -j $(JOBS) --target picture_generator
+	$(BUILD_DIR)/tools/picture_generator --icons packaging/icons

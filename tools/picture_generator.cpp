@@ -3,6 +3,7 @@
 //   picture_generator OUTPUT_DIR        writes bg.png, snow.png, coal.png, carrot.png, spider.png
 //   picture_generator --preview FILE    writes a mock game frame built from the pictures
 //   picture_generator --sheet FILE      writes the sprites enlarged four times
+//   picture_generator --icons OUTPUT_DIR writes the application icon as icon-16.png ... icon-256.png
 //
 // Same input, same bytes: every picture is drawn from fixed seeds.
 #include <png.h>
@@ -125,8 +126,15 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "--sheet") == 0) {
         return writePng(argv[2], sheet(), false) ? 0 : 1;
     }
+    if (argc == 3 && std::strcmp(argv[1], "--icons") == 0) {
+        bool ok = true;
+        for (int size : {16, 32, 48, 64, 128, 256}) {
+            ok = writePng(std::string(argv[2]) + "/icon-" + std::to_string(size) + ".png", picgen::drawIcon(size), true) && ok;
+        }
+        return ok ? 0 : 1;
+    }
     if (argc != 2 || argv[1][0] == '-') {
-        std::fprintf(stderr, "usage: picture_generator OUTPUT_DIR | --preview FILE | --sheet FILE\n");
+        std::fprintf(stderr, "usage: picture_generator OUTPUT_DIR | --preview FILE | --sheet FILE | --icons OUTPUT_DIR\n");
         return 2;
     }
     const std::string dir = std::string(argv[1]) + "/";

@@ -15,5 +15,7 @@ Canvas drawCoal();
 Canvas drawCarrot();
 // 100 x 100 Frostweaver, an ice spider walking left.
 Canvas drawSpider();
+// The application icon, size x size: a snowman's head on the dusk sky. Sizes from 16 up.
+Canvas drawIcon(int size);
 
 }  // namespace picgen
