@@ -229,6 +229,12 @@ void SdlPlatform::endProgram(int status)
 {
     std::fflush(stdout);
     if (window_ != nullptr) {
+        // While SDL waits for events it wakes itself with a message to the window sent over a
+        // second connection to the X server. Had the last key just woken it, that message
+        // could reach the server after the window is gone, and Xlib would end the program
+        // with status 1. Hiding the window is a round trip through the server, which takes in
+        // the message first.
+        SDL_HideWindow(window_);
         SDL_DestroyWindow(window_);
         window_ = nullptr;
     }

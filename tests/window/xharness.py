@@ -1,0 +1,348 @@
+"""Drives the real game in a private Xvfb server: start, find the window, look, click, type.
+
+Everything here cleans up after itself: the game and the server are killed by their pids
+whatever happens to a test.
+"""
+
+import atexit
+import os
+import select
+import shutil
+import subprocess
+import tempfile
+import time
+
+from PIL import Image, ImageChops
+from Xlib import X, display as xdisplay, error as xerror
+from Xlib.protocol import event as xevent
+
+SCREEN_WIDTH = 1024
+SCREEN_HEIGHT = 768
+AREA_WIDTH = 800
+AREA_HEIGHT = 600
+# The screen centre, where the pointer starts; it lies inside the centred window.
+SCREEN_CENTRE = (SCREEN_WIDTH // 2, SCREEN_HEIGHT // 2)
+
+SKY = (114, 170, 255)
+RED = (255, 0, 0)
+
+PICTURES = ("bg.png", "snow.png", "coal.png", "carrot.png", "spider.png")
+
+
+def wait_until(condition, timeout, interval=0.05, what="condition"):
+    """Polls `condition` until it returns something true; returns that value."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise TimeoutError(f"timed out after {timeout:.1f} s waiting for {what}")
+        time.sleep(interval)
+
+
+def screenshot_dir():
+    """Where screenshots for a reviewer go: $RIMEHOLT_SCREENSHOTS, or a fresh temp dir."""
+    folder = os.environ.get("RIMEHOLT_SCREENSHOTS")
+    if not folder:
+        folder = tempfile.mkdtemp(prefix="rimeholt-shots-")
+    os.makedirs(folder, exist_ok=True)
+    return folder
+
+
+def save_screenshot(image, name):
+    path = os.path.join(screenshot_dir(), name)
+    image.save(path)
+    print(f"screenshot: {path}", flush=True)
+    return path
+
+
+_RUNTIME_DIR = None
+
+
+def runtime_dir():
+    """A private, empty XDG_RUNTIME_DIR: a player always has one (without it the Wayland
+    library complains on stderr), and an empty one offers no Wayland compositor to use."""
+    global _RUNTIME_DIR
+    if _RUNTIME_DIR is None:
+        _RUNTIME_DIR = tempfile.mkdtemp(prefix="rimeholt-xdg-")  # made with mode 0700
+        atexit.register(shutil.rmtree, _RUNTIME_DIR, True)
+    return _RUNTIME_DIR
+
+
+def game_environment(display_name=None):
+    """A clean environment: no desktop (so no message boxes), no sound card, only our display."""
+    env = {
+        "PATH": "/usr/local/bin:/usr/bin:/bin",
+        "HOME": tempfile.gettempdir(),
+        "XDG_RUNTIME_DIR": runtime_dir(),
+        "SDL_AUDIODRIVER": "dummy",
+    }
+    # Sanitizer builds take their options from the environment.
+    for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+        if name in os.environ:
+            env[name] = os.environ[name]
+    if display_name is not None:
+        env["DISPLAY"] = display_name
+    return env
+
+
+class XServer:
+    """A private Xvfb, 1024x768 at depth 24, on whatever display number is free."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        try:
+            self.process = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                 f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-nolisten", "tcp", "-noreset"],
+                pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                start_new_session=True)
+        finally:
+            os.close(write_end)
+        try:
+            number = self._read_display_number(read_end, timeout=20)
+        except BaseException:
+            os.close(read_end)
+            self.stop()
+            raise
+        os.close(read_end)
+        atexit.register(self.stop)  # never leave a server behind, whatever the tests did
+        self.name = f":{number}"
+        self.x = xdisplay.Display(self.name)
+        self.root = self.x.screen().root
+        self.env = game_environment(self.name)
+
+    def _read_display_number(self, fd, timeout):
+        text = b""
+        deadline = time.monotonic() + timeout
+        while not text.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([fd], [], [], left)[0]:
+                raise TimeoutError("Xvfb did not report its display number")
+            chunk = os.read(fd, 32)
+            if not chunk:
+                raise RuntimeError(f"Xvfb exited early with status {self.process.poll()}")
+            text += chunk
+        return int(text.strip())
+
+    def stop(self):
+        if getattr(self, "x", None) is not None:
+            try:
+                self.x.close()
+            except Exception:
+                pass
+            self.x = None
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+    # --- looking -------------------------------------------------------------------
+
+    def windows_named(self, caption):
+        """Mapped top-level windows whose WM_NAME is `caption` (there is no WM: children of root)."""
+        found = []
+        for child in self.root.query_tree().children:
+            try:
+                if child.get_wm_name() == caption and \
+                        child.get_attributes().map_state == X.IsViewable:
+                    found.append(child)
+            except xerror.XError:
+                pass  # went away while we looked
+        return found
+
+    def grab(self, x, y, width, height):
+        """The screen's pixels in a rectangle, as an RGB image."""
+        raw = self.root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
+        return Image.frombytes("RGB", (width, height), raw.data, "raw", "BGRX")
+
+    def pointer(self):
+        reply = self.root.query_pointer()
+        return reply.root_x, reply.root_y
+
+    # --- acting --------------------------------------------------------------------
+
+    def xdotool(self, *args, timeout=20):
+        subprocess.run(["xdotool", *map(str, args)], env=self.env, check=True, timeout=timeout,
+                       stdout=subprocess.DEVNULL)
+
+    def move_pointer(self, x, y):
+        # --sync would hang when the pointer is already there; check the position ourselves.
+        self.xdotool("mousemove", x, y)
+        wait_until(lambda: self.pointer() == (x, y), 5, what=f"the pointer to reach {(x, y)}")
+
+    def send_close_request(self, window):
+        """What a window manager sends when the close box is clicked."""
+        protocols = self.x.intern_atom("WM_PROTOCOLS")
+        delete = self.x.intern_atom("WM_DELETE_WINDOW")
+        message = xevent.ClientMessage(window=window, client_type=protocols,
+                                       data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        window.send_event(message, event_mask=X.NoEventMask)
+        self.x.sync()
+
+
+class Game:
+    """One run of the game on an XServer (or on no display at all, with server=None)."""
+
+    def __init__(self, executable, server=None, cwd=None, env=None):
+        self.server = server
+        self.scratch = tempfile.mkdtemp(prefix="rimeholt-run-")
+        self.cwd = cwd if cwd is not None else self.scratch
+        self._stdout = open(os.path.join(self.scratch, "stdout"), "w+b")
+        self._stderr = open(os.path.join(self.scratch, "stderr"), "w+b")
+        if env is None:
+            env = server.env if server is not None else game_environment()
+        self.started = time.monotonic()
+        self.process = subprocess.Popen([executable], cwd=self.cwd, env=env,
+                                        stdin=subprocess.DEVNULL, stdout=self._stdout,
+                                        stderr=self._stderr, start_new_session=True)
+        self.window = None
+        self.origin = None
+        atexit.register(self.kill)
+
+    # --- the process -------------------------------------------------------------
+
+    def running(self):
+        return self.process.poll() is None
+
+    def wait_exit(self, timeout):
+        return self.process.wait(timeout=timeout)
+
+    def stderr(self):
+        self._stderr.flush()
+        with open(self._stderr.name, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def stdout(self):
+        self._stdout.flush()
+        with open(self._stdout.name, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        for f in (self._stdout, self._stderr):
+            if not f.closed:
+                f.close()
+        shutil.rmtree(self.scratch, ignore_errors=True)
+
+    # --- the window --------------------------------------------------------------
+
+    def wait_window(self, timeout=10):
+        def appeared():
+            if not self.running():
+                raise RuntimeError(f"the game exited ({self.process.returncode}) before its "
+                                   f"window appeared; stderr: {self.stderr()!r}")
+            windows = self.server.windows_named("Rimeholt")
+            return windows[0] if len(windows) == 1 else None
+        self.window = wait_until(appeared, timeout, what="the Rimeholt window")
+        where = self.window.translate_coords(self.server.root, 0, 0)
+        self.origin = (-where.x, -where.y)
+        return self.window
+
+    def wait_title(self, timeout=10):
+        """Waits for the title screen and returns it, once it listens to the mouse: for its
+        first tenth of a second it lets clicks go by, so a click then would be lost."""
+        title = self.wait_shot(is_title, timeout, "the title screen")
+        time.sleep(0.3)
+        return title
+
+    def shot(self):
+        """The window's 800x600 drawing area as it is on the screen now."""
+        x, y = self.origin
+        return self.server.grab(x, y, AREA_WIDTH, AREA_HEIGHT)
+
+    def strip(self, left, top, width, height):
+        """Part of the drawing area (window coordinates): cheaper than a full shot for polling."""
+        x, y = self.origin
+        return self.server.grab(x + left, y + top, width, height)
+
+    def wait_shot(self, condition, timeout, what, interval=0.05):
+        """Polls screenshots until `condition(image)` holds; returns that image."""
+        def check():
+            if not self.running():
+                raise RuntimeError(f"the game exited ({self.process.returncode}) while waiting "
+                                   f"for {what}; stderr: {self.stderr()!r}")
+            image = self.shot()
+            return image if condition(image) else None
+        return wait_until(check, timeout, interval=interval, what=what)
+
+    def point(self, x, y):
+        """Screen coordinates of a point of the drawing area."""
+        return self.origin[0] + x, self.origin[1] + y
+
+
+# --- reading pictures --------------------------------------------------------------
+
+def colour_counts(image):
+    # Never more colours than pixels; a bigger limit only costs time.
+    return {colour: count for count, colour in image.getcolors(image.width * image.height)}
+
+
+def pixels_of(image, colour):
+    """Every (x, y) whose colour is exactly `colour`."""
+    width = image.width
+    return [(i % width, i // width) for i, p in enumerate(image.getdata()) if p == colour]
+
+
+def bounding_box(points):
+    xs = [p[0] for p in points]
+    ys = [p[1] for p in points]
+    return min(xs), min(ys), max(xs), max(ys)
+
+
+def is_title(image):
+    """The title: sky-coloured with red lines, nothing more (exact colours)."""
+    counts = colour_counts(image)
+    return set(counts) <= {SKY, RED} and counts.get(RED, 0) > 0 and counts.get(SKY, 0) > 0
+
+
+def equal_mask(a, b):
+    """An L image, 255 where the two RGB images have exactly the same colour, else 0."""
+    r, g, b_ = ImageChops.difference(a, b).split()
+    differs = ImageChops.lighter(ImageChops.lighter(r, g), b_)
+    return differs.point(lambda v: 255 if v == 0 else 0)
+
+
+def equal_fraction(a, b):
+    """The share of pixels with exactly the same colour in two equally sized RGB images."""
+    return equal_mask(a, b).histogram()[255] / (a.width * a.height)
+
+
+def sprite_match(image, sprite, left, top):
+    """The share of the sprite's opaque pixels (alpha 128 or more) found exactly on the image
+    with the sprite's top-left at (left, top). Only the part inside the image counts."""
+    x0, y0 = max(left, 0), max(top, 0)
+    x1, y1 = min(left + sprite.width, image.width), min(top + sprite.height, image.height)
+    if x0 >= x1 or y0 >= y1:
+        return 0.0
+    part = sprite.crop((x0 - left, y0 - top, x1 - left, y1 - top))
+    opaque = part.getchannel("A").point(lambda a: 255 if a >= 128 else 0)
+    total = opaque.histogram()[255]
+    if total == 0:
+        return 0.0
+    same = equal_mask(image.crop((x0, y0, x1, y1)), part.convert("RGB"))
+    return ImageChops.multiply(same, opaque).histogram()[255] / total
+
+
+def find_sprite(image, sprite, top, xs, threshold=0.5):
+    """The x positions in `xs` where the sprite stands with its top at `top`.
+
+    Sprites overlap, so a sprite drawn early may be half hidden by a later one: a place
+    counts when at least `threshold` of the sprite shows there and the match is better
+    than one pixel off in any direction."""
+    found = []
+    for x in xs:
+        here = sprite_match(image, sprite, x, top)
+        if here < threshold:
+            continue
+        around = (sprite_match(image, sprite, x + dx, top + dy)
+                  for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1)))
+        if all(here > there for there in around):
+            found.append(x)
+    return found
