@@ -228,17 +228,20 @@ int SdlPlatform::waitFor(Wanted wanted)
 void SdlPlatform::endProgram(int status)
 {
     std::fflush(stdout);
-    if (window_ != nullptr) {
-        // While SDL waits for events it wakes itself with a message to the window sent over a
-        // second connection to the X server. Had the last key just woken it, that message
-        // could reach the server after the window is gone, and Xlib would end the program
-        // with status 1. Hiding the window is a round trip through the server, which takes in
-        // the message first.
-        SDL_HideWindow(window_);
-        SDL_DestroyWindow(window_);
-        window_ = nullptr;
+    std::fflush(stderr);
+    // On X11, SDL wakes itself from a wait with a message to the window sent over a second
+    // connection to the server. Had the last key just woken it, the server may take that
+    // message after a window destroyed here, and Xlib then ends the program with status 1.
+    // Leaving the window to the server, which closes it when the program's connections go,
+    // ends cleanly with the status asked for. Other systems are shut down by hand.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::string_view(driver) != "x11") {
+        if (window_ != nullptr) {
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+        }
+        SDL_Quit();
     }
-    SDL_Quit();
     std::exit(status);
 }
 
