@@ -47,9 +47,11 @@ sanitize: test-deps
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
 
 bench: test-deps
-	$(CMAKE) -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DRIMEHOLT_BENCH=ON
+	$(CMAKE) -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DRIMEHOLT_TESTS=ON -DRIMEHOLT_BENCH=ON
 	$(CMAKE) --build $(BUILD_DIR) -j $(JOBS)
-	cd $(BUILD_DIR) && for b in bench/rimeholt_bench_*; do [ -x "$$b" ] && "$$b"; done
+	$(BUILD_DIR)/bench/rimeholt_bench_frame
+	$(BUILD_DIR)/bench/rimeholt_bench_world
+	./tools/measure-pacing $(BUILD_DIR)
 
 # Draws the five pictures into assets/ again.
 pictures: deps

@@ -13,51 +13,15 @@
 
 #include "platform/canvas.h"
 #include "platform/png.h"
+#include "typical_frame.h"
 
 namespace rimeholt {
 namespace {
 
-struct Placed {
-    int x;
-    int y;
-};
+using bench::Disc;
+using bench::Placed;
 
-struct Disc {
-    int x;
-    int y;
-    int radius;
-    std::uint8_t grey;
-};
-
-// The same scene for every variant, spread the way a busy game spreads it.
-struct Scene {
-    std::vector<Placed> spiders;
-    std::vector<Disc> discs;
-    std::vector<Placed> coal;
-    std::vector<Placed> carrots;
-    int snowOffset = 37;
-
-    Scene()
-    {
-        std::uint32_t state = 12345;
-        auto next = [&](int lo, int hi) {
-            state = state * 1103515245u + 12345u;
-            return lo + static_cast<int>((state >> 8) % static_cast<std::uint32_t>(hi - lo + 1));
-        };
-        for (int i = 0; i < 20; ++i) {
-            spiders.push_back({next(-40, 750), next(100, 450)});
-        }
-        for (int i = 0; i < 30; ++i) {
-            discs.push_back({next(0, 800), next(0, 600), next(10, 70), static_cast<std::uint8_t>(i % 3 ? 255 : 230)});
-        }
-        for (int i = 0; i < 10; ++i) {
-            coal.push_back({next(0, 800), next(0, 600)});
-            carrots.push_back({next(0, 800), next(0, 600)});
-        }
-    }
-};
-
-const Scene scene;
+const bench::TypicalScene scene;
 
 Image loadAsset(const char* name)
 {
@@ -67,33 +31,9 @@ Image loadAsset(const char* name)
 void composeWithCanvas(benchmark::State& state)
 {
     Canvas canvas;
-    const Image background = loadAsset("bg.png");
-    const Image snow = loadAsset("snow.png");
-    Image coal = loadAsset("coal.png");
-    coal.setHandle(25, 25);
-    Image carrot = loadAsset("carrot.png");
-    carrot.setHandle(0, 50);
-    const Image spider = loadAsset("spider.png");
-    canvas.setClearColour({114, 170, 255});
-
+    const bench::GamePictures pictures;
     for (auto _ : state) {
-        canvas.clear();
-        canvas.drawImage(background, 0, 0);
-        canvas.tileImage(snow, scene.snowOffset, scene.snowOffset);
-        for (const Placed& p : scene.spiders) {
-            canvas.drawImage(spider, p.x, p.y);
-        }
-        for (const Disc& d : scene.discs) {
-            canvas.setColour({d.grey, d.grey, d.grey});
-            canvas.fillEllipse(d.x - d.radius, d.y - d.radius, 2.0 * d.radius, 2.0 * d.radius);
-        }
-        canvas.setColour({255, 255, 255});
-        for (const Placed& p : scene.carrots) {
-            canvas.drawImage(carrot, p.x, p.y);
-        }
-        for (const Placed& p : scene.coal) {
-            canvas.drawImage(coal, p.x, p.y);
-        }
+        bench::composeTypicalFrame(canvas, pictures, scene);
         benchmark::DoNotOptimize(canvas.pixels());
         benchmark::ClobberMemory();
     }
