@@ -276,6 +276,40 @@ struct Drift {
     double depth;
 };
 
+// A frosted sign hung on the tower, under the score the game writes in red at (50, 50):
+// red on the night sky reads poorly, red on pale ice reads at a glance. Wide enough for
+// "SCORE: " and six digits.
+void drawScorePlaque(Canvas& bg)
+{
+    constexpr int left = 44;
+    constexpr int top = 45;
+    constexpr int width = 124;
+    constexpr int height = 24;
+    const Rgb rim{34, 52, 96};
+    const Rgb face{206, 226, 246};
+    const Rgb light{240, 248, 255};
+    const Rgb shadow{170, 196, 226};
+    // Two iron brackets into the tower's wall.
+    bg.fillRect(left - 4, top + 4, 6, 3, rim);
+    bg.fillRect(left - 4, top + height - 7, 6, 3, rim);
+    bg.fillRect(left, top, width, height, rim);
+    bg.fillRect(left + 1, top + 1, width - 2, height - 2, face);
+    bg.fillRect(left + 1, top + 1, width - 2, 1, light);
+    bg.fillRect(left + 1, top + 1, 1, height - 2, light);
+    bg.fillRect(left + 1, top + height - 2, width - 2, 1, shadow);
+    bg.fillRect(left + width - 2, top + 1, 1, height - 2, shadow);
+    // Clipped corners, so it reads as a slab of ice rather than a box.
+    for (const auto& [x, y] : {std::pair{left, top}, std::pair{left + width - 1, top},
+                               std::pair{left, top + height - 1}, std::pair{left + width - 1, top + height - 1}}) {
+        bg.set(x, y, bg.get(x + (x == left ? -1 : 1), y));
+    }
+    // Frost hanging from its lower edge.
+    for (const int x : {left + 9, left + 31, left + 58, left + 87, left + 112}) {
+        bg.fillRect(x, top + height, 2, 2, face);
+        bg.fillRect(x, top + height + 2, 1, 2, light);
+    }
+}
+
 }  // namespace
 
 Canvas drawBackground()
@@ -408,6 +442,7 @@ Canvas drawBackground()
     }
 
     bg.blit(wall, 0, 0);
+    drawScorePlaque(bg);
 
     // The game treats exactly-black pixels of an image without alpha as holes.
     for (int y = 0; y < bgHeight; ++y) {
