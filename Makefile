@@ -75,3 +75,48 @@ icons: deps
 	$(CMAKE) -S . -B $(BUILD_DIR) -DRIMEHOLT_TOOLS=ON
 	$(CMAKE) --build $(BUILD_DIR) -j $(JOBS) --target picture_generator
 	$(BUILD_DIR)/tools/picture_generator --icons packaging/icons
+
+# ---------------------------------------------------------------------------------------
+# make fuzz: the PNG loader under libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer,
+# for FUZZ_SECONDS. New inputs go to $(FUZZ_DIR)/corpus; the committed seeds and
+# regressions are only read (libFuzzer writes into the first folder alone). Crashes,
+# leaks, timeouts and oversized allocations land in $(FUZZ_DIR)/artifacts/.
+FUZZ_DIR      ?= build-fuzz
+FUZZ_SECONDS  ?= 600
+FUZZ_ARGS     ?=
+FUZZ_PACKAGES  = $(PLAY_PACKAGES) clang libclang-rt-14-dev
+
+.PHONY: fuzz clean-fuzz
+fuzz:
+	@./tools/install-packages $(FUZZ_PACKAGES)
+	CC=clang CXX=clang++ $(CMAKE) -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRIMEHOLT_FUZZ=ON \
+	    -DRIMEHOLT_TESTS=OFF -DRIMEHOLT_BENCH=OFF
+	$(CMAKE) --build $(FUZZ_DIR) -j $(JOBS) --target png_fuzzer
+	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/artifacts
+	$(FUZZ_DIR)/tests/fuzz/png_fuzzer $(FUZZ_DIR)/corpus tests/fuzz/corpus tests/fuzz/regressions \
+	    -dict=tests/fuzz/png.dict -max_total_time=$(FUZZ_SECONDS) -detect_leaks=1 \
+	    -timeout=5 -malloc_limit_mb=300 -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_DIR)/artifacts/ $(FUZZ_ARGS)
+
+clean: clean-fuzz
+clean-fuzz:
+	rm -rf $(FUZZ_DIR)
+
+# ---------------------------------------------------------------------------------------
+# make soak: a scripted player plays SOAK_FRAMES frames of the real frame loop, world after
+# world, every frame checked, built optimised with AddressSanitizer and
+# UndefinedBehaviorSanitizer (about 1.4 ms a frame on the 2-core build machine: a million
+# frames take some 25 minutes). SOAK_SEED=n gives another player.
+SOAK_DIR    ?= build-soak
+SOAK_FRAMES ?= 1000000
+SOAK_SEED   ?=
+
+.PHONY: soak clean-soak
+soak: test-deps
+	$(CMAKE) -S . -B $(SOAK_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRIMEHOLT_SANITIZE=ON -DRIMEHOLT_TESTS=ON
+	$(CMAKE) --build $(SOAK_DIR) -j $(JOBS) --target rimeholt_soak
+	$(SOAK_DIR)/tests/rimeholt_soak $(SOAK_FRAMES) $(SOAK_SEED)
+
+clean: clean-soak
+clean-soak:
+	rm -rf $(SOAK_DIR)

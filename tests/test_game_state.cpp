@@ -134,6 +134,23 @@ TEST(Distance, DifferencesWrapAroundIn32Bits)
     EXPECT_EQ(wrappingSubtract(INT_MIN, 1), INT_MAX);
 }
 
+TEST(Distance, PointsHalfTheRangeApartStayAtTheLargestDistance)
+{
+    // A difference of INT_MIN is 2^31 long, one more than an int32 holds; with any second
+    // difference the length only grows. Just below, the exact value still fits.
+    struct Case {
+        std::int32_t x1, y1, x2, y2, expected;
+    };
+    for (const Case& c : {Case{0, 0, INT_MIN, 0, INT_MAX}, Case{100, 300, INT_MIN + 100, 301, INT_MAX},
+                          Case{INT_MIN, 0, 0, 0, INT_MAX}, Case{0, 5, 0, INT_MIN + 5, INT_MAX},
+                          Case{0, 0, INT_MIN, INT_MIN, INT_MAX}, Case{0, 0, INT_MAX, 65536, INT_MAX},
+                          Case{0, 0, INT_MAX, 0, INT_MAX}, Case{0, 0, INT_MAX - 1, 0, INT_MAX - 1},
+                          Case{0, 0, INT_MIN + 1, 0, INT_MAX}, Case{0, 0, 1 << 30, 1 << 30, 1518500249}}) {
+        EXPECT_EQ(distance(c.x1, c.y1, c.x2, c.y2), c.expected)
+            << "(" << c.x1 << ", " << c.y1 << ") to (" << c.x2 << ", " << c.y2 << ")";
+    }
+}
+
 TEST(RandomGenerator, UnseededGivesTheFirstSpiderItsPlace)
 {
     Random random;

@@ -124,6 +124,33 @@ TEST(ItemLanding, APieceDroppedWhereNoSnowballIsVanishesUnseen)
     EXPECT_EQ(field.count(coalColour), 0);
 }
 
+TEST(ItemLanding, NoPieceOrHeldSnowballReachesASnowballHalfTheRangeAway)
+{
+    // A snowball thrown far enough stands 2^31 px from the pointer: as far as two places
+    // can be, never within reach of anything dropped or held there.
+    Field field;
+    SnowBall* far = field.ball(INT32_MIN + 150, 300, 100);
+    field.platform.moveMouse(150, 300);
+    field.platform.pressButton(MouseButton::left);
+    field.frame();
+    SnowBall* held = field.game.heldBall;
+    ASSERT_NE(held, nullptr);
+    field.frame();
+    EXPECT_EQ(held->x, 150);
+    EXPECT_EQ(held->parent, nullptr);
+    EXPECT_TRUE(far->children->snapshot().empty());
+    EXPECT_EQ(held->radius, 3.0f);
+    field.platform.releaseButton(MouseButton::left);
+    field.frame();
+
+    field.platform.moveMouse(150, 40);  // away from the held one, which stays where it was let go
+    field.platform.tapKey(key::digit1);
+    field.platform.tapKey(key::digit2);
+    field.frame();
+    EXPECT_TRUE(far->items->snapshot().empty());
+    EXPECT_TRUE(field.game.itemList.snapshot().empty());
+}
+
 TEST(ItemLanding, PiecesAreDrawnWithTheirHandlesOnTheirPlace)
 {
     Field field;

@@ -102,6 +102,11 @@ bool readHeader(png_structp png, png_infop info, Layout* layout)
     png_set_sig_bytes(png, static_cast<int>(pngSignatureSize));
     png_set_user_limits(png, static_cast<png_uint_32>(maxImageSide), static_cast<png_uint_32>(maxImageSide));
     png_set_chunk_malloc_max(png, maxChunkBytes);
+    // Only IHDR, PLTE, tRNS, IDAT and IEND make the picture; every other chunk is skipped
+    // over without a buffer. libpng 1.6.39 holds known ancillary chunks such as sPLT to no
+    // size limit (not even the one above) and zeroes a buffer of the declared length before
+    // reading, so a 134-byte file declaring a 1.2 GB sPLT cost 1.2 GB and seconds to refuse.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
 
     layout->width = png_get_image_width(png, info);

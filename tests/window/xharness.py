@@ -6,6 +6,7 @@ whatever happens to a test.
 
 import atexit
 import os
+import re
 import select
 import shutil
 import subprocess
@@ -13,7 +14,7 @@ import tempfile
 import time
 
 from PIL import Image, ImageChops
-from Xlib import X, display as xdisplay, error as xerror
+from Xlib import X, Xatom, display as xdisplay, error as xerror
 from Xlib.protocol import event as xevent
 
 SCREEN_WIDTH = 1024
@@ -188,7 +189,8 @@ class XServer:
 class Game:
     """One run of the game on an XServer (or on no display at all, with server=None)."""
 
-    def __init__(self, executable, server=None, cwd=None, env=None):
+    def __init__(self, executable, server=None, cwd=None, env=None, **popen):
+        """`popen` goes to subprocess.Popen as it is (user=, group=, preexec_fn=, ...)."""
         self.server = server
         self.scratch = tempfile.mkdtemp(prefix="rimeholt-run-")
         self.cwd = cwd if cwd is not None else self.scratch
@@ -199,7 +201,7 @@ class Game:
         self.started = time.monotonic()
         self.process = subprocess.Popen([executable], cwd=self.cwd, env=env,
                                         stdin=subprocess.DEVNULL, stdout=self._stdout,
-                                        stderr=self._stderr, start_new_session=True)
+                                        stderr=self._stderr, start_new_session=True, **popen)
         self.window = None
         self.origin = None
         atexit.register(self.kill)
@@ -346,3 +348,114 @@ def find_sprite(image, sprite, top, xs, threshold=0.5):
         if all(here > there for there in around):
             found.append(x)
     return found
+
+
+# --- window life: focus, minimising, reading the score -------------------------------
+
+def focus_thief(server):
+    """A small mapped window of our own in the screen's top-left corner, away from the
+    game's, that can take the input focus from it. Destroy it when done."""
+    screen = server.x.screen()
+    window = server.root.create_window(
+        0, 0, 60, 60, 0, screen.root_depth, X.InputOutput, X.CopyFromParent,
+        background_pixel=screen.white_pixel, event_mask=X.StructureNotifyMask)
+    window.set_wm_name("focus thief")
+    window.map()
+    server.x.sync()
+    wait_until(lambda: window.get_attributes().map_state == X.IsViewable, 5,
+               what="the focus thief to be mapped")
+    return window
+
+
+def input_focus(server):
+    """The window that has the input focus now (an X resource id)."""
+    focus = server.x.get_input_focus().focus
+    return focus if isinstance(focus, int) else focus.id
+
+
+def give_focus(server, window):
+    """XSetInputFocus, as a click on a window under a window manager ends up doing."""
+    window.set_input_focus(X.RevertToParent, X.CurrentTime)
+    server.x.sync()
+    wait_until(lambda: input_focus(server) == window.id, 5, what="the focus to move")
+
+
+def minimise(server, window):
+    """What an EWMH window manager does to minimise a window: WM_STATE IconicState and
+    _NET_WM_STATE_HIDDEN, then unmap it. (XIconifyWindow only asks the window manager, with
+    a WM_CHANGE_STATE message to the root; with none running, nothing would happen.)"""
+    wm_state = server.x.intern_atom("WM_STATE")
+    window.change_property(wm_state, wm_state, 32, [3, X.NONE])  # IconicState
+    window.change_property(server.x.intern_atom("_NET_WM_STATE"), Xatom.ATOM, 32,
+                           [server.x.intern_atom("_NET_WM_STATE_HIDDEN")])
+    window.unmap()
+    server.x.sync()
+    wait_until(lambda: window.get_attributes().map_state == X.IsUnmapped, 5,
+               what="the window to be unmapped")
+
+
+def restore(server, window):
+    """The reverse of minimise: NormalState, no hidden state, mapped again."""
+    wm_state = server.x.intern_atom("WM_STATE")
+    window.change_property(wm_state, wm_state, 32, [1, X.NONE])  # NormalState
+    window.change_property(server.x.intern_atom("_NET_WM_STATE"), Xatom.ATOM, 32, [])
+    window.map()
+    server.x.sync()
+    wait_until(lambda: window.get_attributes().map_state == X.IsViewable, 5,
+               what="the window to be mapped again")
+
+
+FONT_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                           os.pardir, os.pardir, "src", "platform", "font.cpp")
+
+
+def font_art():
+    """The built-in font's glyphs as the game draws them, read from its ASCII art in
+    src/platform/font.cpp: {character: 12 rows of 7 characters, 'X' for ink}. The art
+    covers rows 1 to 12 and columns 1 to 7 of each 8 x 16 cell."""
+    with open(FONT_SOURCE, encoding="utf-8") as f:
+        source = f.read()
+    glyphs = {}
+    band = re.compile(r'\{"((?:[^"\\]|\\.)*)",\s*\{((?:\s*"[.X ]+",?)+)\s*\}\}')
+    for characters, body in band.findall(source):
+        characters = characters.encode("ascii").decode("unicode_escape")
+        rows = re.findall(r'"([.X ]+)"', body)
+        for index, character in enumerate(characters):
+            glyphs[character] = tuple(row.split(" ")[index] for row in rows)
+    if not all(str(d) in glyphs for d in range(10)) or len(glyphs) < 90:
+        raise RuntimeError(f"could not read the font from {FONT_SOURCE}")
+    return glyphs
+
+
+_FONT = None
+
+
+def read_text(image, left, top, colour, cells):
+    """Reads up to `cells` characters of scale-1 text drawn in `colour` with its first cell
+    at (left, top); stops at the first blank cell. Returns None if a cell matches no glyph."""
+    global _FONT
+    if _FONT is None:
+        _FONT = font_art()
+    by_art = {}
+    for character, art in _FONT.items():
+        by_art.setdefault(art, character)
+    text = ""
+    for cell in range(cells):
+        x0 = left + cell * 8 + 1
+        art = tuple("".join("X" if image.getpixel((x0 + c, top + 1 + r)) == colour else "."
+                            for c in range(7)) for r in range(12))
+        if all(set(row) == {"."} for row in art) and text.endswith(" "):
+            return text.rstrip()
+        character = by_art.get(art)
+        if character is None:
+            return None
+        text += character
+    return text.rstrip()
+
+
+def read_score(image):
+    """The score in a play frame, read from its red "SCORE: n" at (50, 50), or None."""
+    text = read_text(image, 50, 50, RED, 20)
+    if text is None or not text.startswith("SCORE: ") or not text[7:].isdigit():
+        return None
+    return int(text[7:])
