@@ -105,8 +105,8 @@ clean-fuzz:
 # ---------------------------------------------------------------------------------------
 # make soak: a scripted player plays SOAK_FRAMES frames of the real frame loop, world after
 # world, every frame checked, built optimised with AddressSanitizer and
-# UndefinedBehaviorSanitizer (about 1.4 ms a frame on the 2-core build machine: a million
-# frames take some 25 minutes). SOAK_SEED=n gives another player.
+# UndefinedBehaviorSanitizer (0.9 to 1.4 ms a frame on the 2-core build machine, with
+# its load: a million frames take 15 to 25 minutes). SOAK_SEED=n gives another player.
 SOAK_DIR    ?= build-soak
 SOAK_FRAMES ?= 1000000
 SOAK_SEED   ?=
