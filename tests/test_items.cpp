@@ -10,6 +10,7 @@
 #include "game/frame_loop.h"
 #include "game/game.h"
 #include "game/startup.h"
+#include "support/field.h"
 #include "support/scripted_platform.h"
 
 namespace rimeholt {
@@ -21,47 +22,7 @@ constexpr std::uint32_t coalColour = 0x00141414;    // the fixture coal (20, 20,
 constexpr std::uint32_t carrotColour = 0x00FA7814;  // the fixture carrot (250, 120, 20)
 constexpr std::uint32_t white = 0x00FFFFFF;
 
-// A started game with the pictures loaded and no spider.
-struct Field {
-    Field()
-    {
-        startUp(game);
-        game.enemyList.remove(game.enemyList.snapshot().front());
-    }
-
-    // One frame of play in which no spider appears (see test_snowballs.cpp).
-    void frame()
-    {
-        for (;;) {
-            Random probe = game.random;
-            if (probe.between(0, 50) != 0) {
-                break;
-            }
-            game.random.fraction();
-        }
-        runFrame(game);
-    }
-
-    SnowBall* ball(std::int32_t x, std::int32_t y, float radius)
-    {
-        SnowBall* made = SnowBall::New(game);
-        made->x = x;
-        made->y = y;
-        made->radius = radius;
-        return made;
-    }
-
-    int count(std::uint32_t colour)
-    {
-        const std::uint32_t* pixels = platform.canvas().pixels();
-        return static_cast<int>(std::count(pixels, pixels + Canvas::width * Canvas::height, colour));
-    }
-
-    std::uint32_t pixel(int x, int y) { return platform.canvas().pixel(x, y); }
-
-    ScriptedPlatform platform;
-    Game game{platform};
-};
+using testing::Field;
 
 // Drops pieces by their letters: 'K' a carrot, 'C' coal.
 Item* drop(Game& game, char kind, std::int32_t x, std::int32_t y)

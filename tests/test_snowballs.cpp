@@ -10,6 +10,7 @@
 #include "game/frame_loop.h"
 #include "game/game.h"
 #include "game/startup.h"
+#include "support/field.h"
 #include "support/scripted_platform.h"
 
 namespace rimeholt {
@@ -20,69 +21,7 @@ using testing::ScriptedPlatform;
 constexpr std::uint32_t white = 0x00FFFFFF;
 constexpr std::uint32_t stackedGrey = 0x00E6E6E6;  // (230, 230, 230)
 
-// A started game with the pictures loaded and no spider yet.
-struct Field {
-    Field()
-    {
-        startUp(game);
-        game.enemyList.remove(game.enemyList.snapshot().front());
-    }
-
-    // One frame of play in which no spider appears: the generator is stepped until the
-    // frame's first draw would not be 0 for any chance from 1 in 51 to 1 in 101.
-    void frame()
-    {
-        for (;;) {
-            Random probe = game.random;
-            if (probe.between(0, 50) != 0) {
-                break;
-            }
-            game.random.fraction();
-        }
-        runFrame(game);
-    }
-
-    void frames(int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            frame();
-        }
-    }
-
-    SnowBall* ball(std::int32_t x, std::int32_t y, float radius)
-    {
-        SnowBall* made = SnowBall::New(game);
-        made->x = x;
-        made->y = y;
-        made->radius = radius;
-        return made;
-    }
-
-    enemy* spider(std::int32_t x, std::int32_t y)
-    {
-        enemy* made = enemy::New(game);
-        made->x = x;
-        made->y = y;
-        return made;
-    }
-
-    bool inPlay(const SnowBall* wanted) const
-    {
-        const std::vector<SnowBall*> all = game.snowballList.snapshot();
-        return std::find(all.begin(), all.end(), wanted) != all.end();
-    }
-
-    bool alive(const enemy* wanted) const
-    {
-        const std::vector<enemy*> all = game.enemyList.snapshot();
-        return std::find(all.begin(), all.end(), wanted) != all.end();
-    }
-
-    std::uint32_t pixel(int x, int y) { return platform.canvas().pixel(x, y); }
-
-    ScriptedPlatform platform;
-    Game game{platform};
-};
+using testing::Field;
 
 // How many times `child` stands in the children of `parent`.
 long entries(const SnowBall* parent, const SnowBall* child)
