@@ -121,8 +121,23 @@ SdlPlatform::SdlPlatform()
 
 SdlPlatform::~SdlPlatform()
 {
+    shutDown();
+}
+
+void SdlPlatform::shutDown()
+{
+    // On X11, SDL wakes itself from a wait with a message to the window sent over a second
+    // connection to the server. Had the last key just woken it, the server may take that
+    // message after a window destroyed here, and Xlib then ends the program with status 1.
+    // Leaving the window to the server, which closes it when the program's connections go,
+    // ends cleanly. Other systems are shut down by hand.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::string_view(driver) == "x11") {
+        return;
+    }
     if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
+        window_ = nullptr;
     }
     SDL_Quit();
 }
@@ -229,19 +244,7 @@ void SdlPlatform::endProgram(int status)
 {
     std::fflush(stdout);
     std::fflush(stderr);
-    // On X11, SDL wakes itself from a wait with a message to the window sent over a second
-    // connection to the server. Had the last key just woken it, the server may take that
-    // message after a window destroyed here, and Xlib then ends the program with status 1.
-    // Leaving the window to the server, which closes it when the program's connections go,
-    // ends cleanly with the status asked for. Other systems are shut down by hand.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || std::string_view(driver) != "x11") {
-        if (window_ != nullptr) {
-            SDL_DestroyWindow(window_);
-            window_ = nullptr;
-        }
-        SDL_Quit();
-    }
+    shutDown();
     std::exit(status);
 }
 

@@ -54,6 +54,8 @@ private:
     // Turns one event into input state; returns what waitFor wants, else 0.
     int handle(const SDL_Event& event, Wanted wanted);
     void present();
+    // Closes the window and SDL, except on X11, where the server does it at exit.
+    void shutDown();
     void forgetInput();
 
     SDL_Window* window_ = nullptr;
