@@ -23,7 +23,7 @@ play: deps build
 	cd $(BUILD_DIR) && ./rimeholt
 
 test: test-deps
-	$(CMAKE) -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DRIMEHOLT_TESTS=ON
+	$(CMAKE) -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DRIMEHOLT_TESTS=ON -DRIMEHOLT_WERROR=ON
 	$(CMAKE) --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
@@ -35,14 +35,14 @@ test-deps:
 
 # Playing needs no test tools, so the game alone is configured here.
 configure:
-	$(CMAKE) -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DRIMEHOLT_TESTS=OFF
+	$(CMAKE) -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DRIMEHOLT_TESTS=OFF -DRIMEHOLT_WERROR=OFF
 
 build: configure
 	$(CMAKE) --build $(BUILD_DIR) -j $(JOBS) --target rimeholt
 
 # Every test again with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: test-deps
-	$(CMAKE) -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DRIMEHOLT_SANITIZE=ON -DRIMEHOLT_TESTS=ON
+	$(CMAKE) -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DRIMEHOLT_SANITIZE=ON -DRIMEHOLT_TESTS=ON -DRIMEHOLT_WERROR=ON
 	$(CMAKE) --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
 
@@ -65,7 +65,7 @@ clean:
 # The Debian package, build/rimeholt_<version>_<arch>.deb; only the game is built for it.
 package:
 	@./tools/install-packages $(PACKAGE_PACKAGES)
-	$(CMAKE) -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DRIMEHOLT_TESTS=OFF -DRIMEHOLT_BENCH=OFF
+	$(CMAKE) -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DRIMEHOLT_TESTS=OFF -DRIMEHOLT_BENCH=OFF -DRIMEHOLT_WERROR=OFF
 	$(CMAKE) --build $(BUILD_DIR) -j $(JOBS) --target rimeholt
 	cd $(BUILD_DIR) && cpack
 	@ls -l $(BUILD_DIR)/*.deb
@@ -90,7 +90,7 @@ FUZZ_PACKAGES  = $(PLAY_PACKAGES) clang libclang-rt-14-dev
 fuzz:
 	@./tools/install-packages $(FUZZ_PACKAGES)
 	CC=clang CXX=clang++ $(CMAKE) -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRIMEHOLT_FUZZ=ON \
-	    -DRIMEHOLT_TESTS=OFF -DRIMEHOLT_BENCH=OFF
+	    -DRIMEHOLT_TESTS=OFF -DRIMEHOLT_BENCH=OFF -DRIMEHOLT_WERROR=OFF
 	$(CMAKE) --build $(FUZZ_DIR) -j $(JOBS) --target png_fuzzer
 	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/artifacts
 	$(FUZZ_DIR)/tests/fuzz/png_fuzzer $(FUZZ_DIR)/corpus tests/fuzz/corpus tests/fuzz/regressions \
@@ -113,7 +113,7 @@ SOAK_SEED   ?=
 
 .PHONY: soak clean-soak
 soak: test-deps
-	$(CMAKE) -S . -B $(SOAK_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRIMEHOLT_SANITIZE=ON -DRIMEHOLT_TESTS=ON
+	$(CMAKE) -S . -B $(SOAK_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRIMEHOLT_SANITIZE=ON -DRIMEHOLT_TESTS=ON -DRIMEHOLT_WERROR=ON
 	$(CMAKE) --build $(SOAK_DIR) -j $(JOBS) --target rimeholt_soak
 	$(SOAK_DIR)/tests/rimeholt_soak $(SOAK_FRAMES) $(SOAK_SEED)
 

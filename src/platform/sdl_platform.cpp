@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -39,17 +40,17 @@ bool onDesktop()
     return desktop != nullptr && *desktop != '\0';
 }
 
-int buttonIndex(std::uint8_t sdlButton)
+std::optional<MouseButton> mouseButton(std::uint8_t sdlButton)
 {
     switch (sdlButton) {
     case SDL_BUTTON_LEFT:
-        return static_cast<int>(MouseButton::left);
+        return MouseButton::left;
     case SDL_BUTTON_RIGHT:
-        return static_cast<int>(MouseButton::right);
+        return MouseButton::right;
     case SDL_BUTTON_MIDDLE:
-        return static_cast<int>(MouseButton::middle);
+        return MouseButton::middle;
     default:
-        return -1;
+        return std::nullopt;
     }
 }
 
@@ -183,60 +184,53 @@ void SdlPlatform::sleep(int milliseconds)
     for (std::int64_t now = monotonicMilliseconds(); now < deadline; now = monotonicMilliseconds()) {
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, static_cast<int>(deadline - now)) != 0) {
-            handle(event, Wanted::nothing);
+            handle(event);
         }
     }
 }
 
 bool SdlPlatform::mouseDown(MouseButton button)
 {
-    return buttonHeld_[static_cast<std::size_t>(button)];
+    return input_.mouseDown(button);
 }
 
 int SdlPlatform::keyHit(int keyCode)
 {
-    if (keyCode < 0 || keyCode >= static_cast<int>(keyHits_.size())) {
-        return 0;
-    }
-    const int hits = keyHits_[keyCode];
-    keyHits_[keyCode] = 0;
-    return hits;
+    return input_.keyHit(keyCode);
 }
 
 void SdlPlatform::flushMouse()
 {
     pumpEvents();
-    buttonHeld_.fill(false);
+    input_.flushMouse();
 }
 
 void SdlPlatform::flushKeys()
 {
     pumpEvents();
-    keyHits_.fill(0);
-    keyHeld_.fill(false);
+    input_.flushKeys();
 }
 
 void SdlPlatform::waitMouse()
 {
-    waitFor(Wanted::mouseButton);
+    waitForPress(&InputState::buttonPresses);
 }
 
 int SdlPlatform::waitKey()
 {
-    return waitFor(Wanted::key);
+    waitForPress(&InputState::keyPresses);
+    return input_.lastKey();
 }
 
-int SdlPlatform::waitFor(Wanted wanted)
+void SdlPlatform::waitForPress(std::uint64_t (InputState::*count)() const)
 {
-    // Sleeps in the event queue rather than spinning.
-    for (;;) {
+    const std::uint64_t before = (input_.*count)();
+    while ((input_.*count)() == before) {
         SDL_Event event;
         if (SDL_WaitEvent(&event) == 0) {
             fail(std::string("lost the connection to the display (") + SDL_GetError() + ")");
         }
-        if (const int got = handle(event, wanted)) {
-            return got;
-        }
+        handle(event);
     }
 }
 
@@ -262,46 +256,37 @@ void SdlPlatform::pumpEvents()
 {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
-        handle(event, Wanted::nothing);
+        handle(event);
     }
 }
 
-int SdlPlatform::handle(const SDL_Event& event, Wanted wanted)
+void SdlPlatform::handle(const SDL_Event& event)
 {
     switch (event.type) {
-    case SDL_KEYDOWN: {
-        const int code = virtualKeyCode(event.key.keysym.scancode);
-        if (event.key.repeat != 0 || code == 0) {
-            return 0;
-        }
-        if (!keyHeld_[code]) {
-            keyHeld_[code] = true;
-            ++keyHits_[code];
-        }
-        return wanted == Wanted::key ? code : 0;
-    }
+    case SDL_KEYDOWN:
+        input_.keyPressed(virtualKeyCode(event.key.keysym.scancode), event.key.repeat != 0);
+        break;
     case SDL_KEYUP:
-        keyHeld_[virtualKeyCode(event.key.keysym.scancode)] = false;
-        return 0;
+        input_.keyReleased(virtualKeyCode(event.key.keysym.scancode));
+        break;
     case SDL_MOUSEMOTION:
-        mouseX_ = event.motion.x;
-        mouseY_ = event.motion.y;
-        return 0;
+        input_.pointerMoved(event.motion.x, event.motion.y);
+        break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        const int index = buttonIndex(event.button.button);
-        if (index < 0) {
-            return 0;
+    case SDL_MOUSEBUTTONUP:
+        if (const auto button = mouseButton(event.button.button)) {
+            if (event.type == SDL_MOUSEBUTTONDOWN) {
+                input_.buttonPressed(*button);
+            } else {
+                input_.buttonReleased(*button);
+            }
         }
-        const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-        buttonHeld_[static_cast<std::size_t>(index)] = down;
-        return down && wanted == Wanted::mouseButton ? 1 : 0;
-    }
+        break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            forgetInput();
+            input_.focusChanged();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             present();
@@ -309,10 +294,10 @@ int SdlPlatform::handle(const SDL_Event& event, Wanted wanted)
         default:
             break;
         }
-        return 0;
+        break;
     default:
         // SDL_QUIT, the close box, is ignored: the game ends only through its own rules.
-        return 0;
+        break;
     }
 }
 
@@ -329,13 +314,6 @@ void SdlPlatform::present()
         SDL_UnlockSurface(surface);
     }
     SDL_UpdateWindowSurface(window_);
-}
-
-void SdlPlatform::forgetInput()
-{
-    keyHits_.fill(0);
-    keyHeld_.fill(false);
-    buttonHeld_.fill(false);
 }
 
 }  // namespace rimeholt

@@ -2,7 +2,6 @@
 // flip. It is the only part of the program that knows about SDL.
 #pragma once
 
-#include <array>
 #include <string>
 
 #include "platform/canvas.h"
@@ -31,8 +30,8 @@ public:
     void sleep(int milliseconds) override;
     bool mouseDown(MouseButton button) override;
     int keyHit(int keyCode) override;
-    int mouseX() override { return mouseX_; }
-    int mouseY() override { return mouseY_; }
+    int mouseX() override { return input_.mouseX(); }
+    int mouseY() override { return input_.mouseY(); }
     void flushMouse() override;
     void flushKeys() override;
     void waitMouse() override;
@@ -45,27 +44,20 @@ protected:
     [[noreturn]] void endProgram(int status) override;
 
 private:
-    enum class Wanted { nothing, mouseButton, key };
-
     // Handles every pending event without waiting.
     void pumpEvents();
-    // Handles events until one of the wanted kind arrives: a key code, or 1 for a button.
-    int waitFor(Wanted wanted);
-    // Turns one event into input state; returns what waitFor wants, else 0.
-    int handle(const SDL_Event& event, Wanted wanted);
+    // Handles events, sleeping in the event queue, until `count` moves on from its value now.
+    void waitForPress(std::uint64_t (InputState::*count)() const);
+    // Feeds one event to the input state, or to the window.
+    void handle(const SDL_Event& event);
     void present();
     // Closes the window and SDL, except on X11, where the server does it at exit.
     void shutDown();
-    void forgetInput();
 
     SDL_Window* window_ = nullptr;
     Canvas canvas_;
     FramePacer pacer_;
-    std::array<int, 256> keyHits_{};
-    std::array<bool, 256> keyHeld_{};
-    std::array<bool, 3> buttonHeld_{};
-    int mouseX_ = 0;
-    int mouseY_ = 0;
+    InputState input_;
 };
 
 }  // namespace rimeholt

@@ -55,17 +55,12 @@ ScriptedPlatform::ScriptedPlatform(std::map<std::string, Image> images) : images
 
 void ScriptedPlatform::pressKey(int code)
 {
-    if (!keyHeld_[code]) {
-        keyHeld_[code] = true;
-        ++keyHits_[code];
-        lastKeyPressed_ = code;
-        ++keyPresses_;
-    }
+    input_.keyPressed(code);
 }
 
 void ScriptedPlatform::releaseKey(int code)
 {
-    keyHeld_[code] = false;
+    input_.keyReleased(code);
 }
 
 void ScriptedPlatform::tapKey(int code)
@@ -76,26 +71,22 @@ void ScriptedPlatform::tapKey(int code)
 
 void ScriptedPlatform::pressButton(MouseButton button)
 {
-    buttonHeld_[static_cast<std::size_t>(button)] = true;
-    ++buttonPresses_;
+    input_.buttonPressed(button);
 }
 
 void ScriptedPlatform::releaseButton(MouseButton button)
 {
-    buttonHeld_[static_cast<std::size_t>(button)] = false;
+    input_.buttonReleased(button);
 }
 
 void ScriptedPlatform::moveMouse(int x, int y)
 {
-    mouseX_ = x;
-    mouseY_ = y;
+    input_.pointerMoved(x, y);
 }
 
 void ScriptedPlatform::loseFocus()
 {
-    keyHits_.fill(0);
-    keyHeld_.fill(false);
-    buttonHeld_.fill(false);
+    input_.focusChanged();
 }
 
 void ScriptedPlatform::openWindow(int width, int height, int refreshRate, const std::string& caption)
@@ -139,48 +130,45 @@ void ScriptedPlatform::sleep(int milliseconds)
 
 bool ScriptedPlatform::mouseDown(MouseButton button)
 {
-    return buttonHeld_[static_cast<std::size_t>(button)];
+    return input_.mouseDown(button);
 }
 
 int ScriptedPlatform::keyHit(int keyCode)
 {
-    const int hits = keyHits_[keyCode];
-    keyHits_[keyCode] = 0;
-    return hits;
+    return input_.keyHit(keyCode);
 }
 
 void ScriptedPlatform::flushMouse()
 {
-    buttonHeld_.fill(false);
+    input_.flushMouse();
 }
 
 void ScriptedPlatform::flushKeys()
 {
-    keyHits_.fill(0);
-    keyHeld_.fill(false);
+    input_.flushKeys();
 }
 
 void ScriptedPlatform::waitMouse()
 {
-    const int pressesBefore = buttonPresses_;
+    const std::uint64_t pressesBefore = input_.buttonPresses();
     if (duringWait) {
         duringWait();
     }
-    if (buttonPresses_ == pressesBefore) {
+    if (input_.buttonPresses() == pressesBefore) {
         throw ScriptExhausted("the game waits for a mouse button that the script never presses");
     }
 }
 
 int ScriptedPlatform::waitKey()
 {
-    const int pressesBefore = keyPresses_;
+    const std::uint64_t pressesBefore = input_.keyPresses();
     if (duringWait) {
         duringWait();
     }
-    if (keyPresses_ == pressesBefore) {
+    if (input_.keyPresses() == pressesBefore) {
         throw ScriptExhausted("the game waits for a key that the script never presses");
     }
-    return lastKeyPressed_;
+    return input_.lastKey();
 }
 
 void ScriptedPlatform::endProgram(int status)

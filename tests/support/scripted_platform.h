@@ -2,7 +2,6 @@
 // canvas can be read after every flip, and ending the program throws ProgramEnded.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -42,7 +41,7 @@ public:
     void pressButton(MouseButton button);
     void releaseButton(MouseButton button);
     void moveMouse(int x, int y);
-    // Losing the focus discards all input, as the real window does.
+    // Losing the focus; the input state discards all input, as on every platform.
     void loseFocus();
 
     // --- Hooks into the game's blocking points ---
@@ -74,8 +73,8 @@ public:
     void sleep(int milliseconds) override;
     bool mouseDown(MouseButton button) override;
     int keyHit(int keyCode) override;
-    int mouseX() override { return mouseX_; }
-    int mouseY() override { return mouseY_; }
+    int mouseX() override { return input_.mouseX(); }
+    int mouseY() override { return input_.mouseY(); }
     void flushMouse() override;
     void flushKeys() override;
     void waitMouse() override;
@@ -96,14 +95,7 @@ private:
     bool windowOpen_ = false;
     std::string caption_;
 
-    std::array<int, 256> keyHits_{};
-    std::array<bool, 256> keyHeld_{};
-    std::array<bool, 3> buttonHeld_{};
-    int buttonPresses_ = 0;
-    int lastKeyPressed_ = 0;
-    int keyPresses_ = 0;
-    int mouseX_ = 0;
-    int mouseY_ = 0;
+    InputState input_;
 };
 
 // Runs `body` and returns the exit status it ended the program with; fails the calling
