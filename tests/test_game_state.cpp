@@ -4,6 +4,7 @@
 #include <climits>
 #include <vector>
 
+#include "game/distance.h"
 #include "game/game.h"
 #include "game/ordered_list.h"
 #include "game/random.h"

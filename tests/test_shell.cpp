@@ -1,41 +1,30 @@
 // Start-up, the title screen and the first frames of play, on the scripted platform.
 #include <gtest/gtest.h>
 
-#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "game/frame_loop.h"
 #include "game/game.h"
 #include "game/startup.h"
-#include "platform/font.h"
+#include "support/expected_text.h"
 #include "support/scripted_platform.h"
 
 namespace rimeholt {
 namespace {
 
+using testing::ExpectedScreen;
 using testing::ProgramEnded;
 using testing::ScriptedPlatform;
 using testing::ScriptExhausted;
+using testing::showsText;
 using testing::statusOfEnd;
 
 constexpr std::uint32_t sky = 0x0072AAFF;
 constexpr std::uint32_t red = 0x00FF0000;
 constexpr std::uint32_t fixtureBackground = 0x00283C50;  // (40, 60, 80)
 constexpr std::uint32_t fixtureFlake = 0x00FAFAFA;
-
-// Whether the cell at (left, top) shows exactly the glyph of `character` in `colour`.
-bool showsGlyph(const Canvas& canvas, int left, int top, char character, std::uint32_t colour)
-{
-    const font::Glyph& glyph = *font::glyph(static_cast<unsigned char>(character));
-    for (int row = 0; row < font::cellHeight; ++row) {
-        for (int column = 0; column < font::cellWidth; ++column) {
-            const bool inked = (glyph[row] & (0x80 >> column)) != 0;
-            if (inked != (canvas.pixel(left + column, top + row) == colour)) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
 
 class ShellTest : public ::testing::Test {
 protected:
@@ -75,23 +64,23 @@ TEST_F(ShellTest, StartUpPlacesTheFirstSpiderOpensTheWindowAndLoadsThePictures)
 TEST_F(ShellTest, TitleScreenShowsRedLinesOnTheClearColourOnly)
 {
     startUp(game);
+    // Exactly the seven red lines on the clear colour: no background, snow or spider.
+    ExpectedScreen expected(sky);
+    const std::vector<std::pair<int, std::string>> lines{
+        {200, "Frostweavers are invading the ice kingdom! Build snowmen to protect your realm"},
+        {240, "Hold left mouse button to create a snowball"},
+        {254, "Press [1] to put a carrot on a snowball, press [2] to put a coal."},
+        {268, "A snowball with two coals and a carrot becomes a snowman."},
+        {282, "Snowmen will attempt to destroy ice spiders in melee (often unsuccessfully)"},
+        {296, "but if you give them snowballs, they'll throw them, dealing devastating damage"},
+        {350, "Click anywhere to start. Good luck!"},
+    };
+    for (const auto& [top, text] : lines) {
+        expected.text(text, 100, top, 1, red);
+    }
+    ASSERT_GT(expected.count(red), 7u * 100);  // the expected screen does carry the lines
     platform.afterFlip = [&](int) {
-        const Canvas& canvas = platform.canvas();
-        // Ink only in the rows of the seven lines (glyph rows 1 to 12 of each line).
-        const std::set<int> lineTops{200, 240, 254, 268, 282, 296, 350};
-        for (int y = 0; y < Canvas::height; ++y) {
-            bool inLine = false;
-            for (const int top : lineTops) {
-                inLine = inLine || (y > top && y <= top + 12);
-            }
-            for (int x = 0; x < Canvas::width; ++x) {
-                const std::uint32_t pixel = canvas.pixel(x, y);
-                ASSERT_TRUE(pixel == sky || (pixel == red && inLine && x > 100)) << x << ", " << y;
-            }
-        }
-        EXPECT_TRUE(showsGlyph(canvas, 100, 200, 'F', red));
-        EXPECT_TRUE(showsGlyph(canvas, 100 + 8 * 6, 254, '[', red));   // "Press [1] ..."
-        EXPECT_TRUE(showsGlyph(canvas, 100 + 8 * 34, 350, '!', red));  // "... Good luck!"
+        EXPECT_EQ(expected.differences(platform.canvas()), std::vector<std::string>{});
     };
     platform.duringWait = [&] { platform.pressButton(MouseButton::left); };
     showTitleScreen(game);
@@ -133,8 +122,7 @@ TEST_F(ShellTest, FirstFramesDriftTheSnowAndCountTheScore)
         EXPECT_EQ(canvas.pixel(1 + offset % 5, 1 + offset % 3), fixtureFlake) << "frame " << frame;
         EXPECT_EQ(canvas.pixel(2 + offset % 5, 1 + offset % 3), fixtureBackground);
         const char digit = frame < 10 ? '0' : '1';
-        EXPECT_TRUE(showsGlyph(canvas, 50 + 8 * 7, 50, digit, red)) << "frame " << frame;
-        EXPECT_TRUE(showsGlyph(canvas, 50, 50, 'S', red));
+        EXPECT_TRUE(showsText(canvas, std::string("SCORE: ") + digit, 50, 50, red)) << "frame " << frame;
     }
 }
 

@@ -11,12 +11,15 @@
 #include "game/frame_loop.h"
 #include "game/game.h"
 #include "game/startup.h"
-#include "platform/font.h"
+#include "support/expected_text.h"
+#include "support/field.h"
 #include "support/scripted_platform.h"
 
 namespace rimeholt {
 namespace {
 
+using testing::ExpectedScreen;
+using testing::Field;
 using testing::ScriptedPlatform;
 using testing::ScriptExhausted;
 using testing::statusOfEnd;
@@ -38,58 +41,18 @@ std::uint32_t firstSeedWhere(const std::function<bool(Random&)>& wanted)
     throw std::logic_error("no seed gives the wanted draws");
 }
 
-// A started game with the pictures loaded and no spider yet.
-struct Field {
-    Field()
-    {
-        startUp(game);
-        game.enemyList.remove(game.enemyList.snapshot().front());
-    }
-
-    enemy* spider(std::int32_t x, std::int32_t y)
-    {
-        enemy* made = enemy::New(game);
-        made->x = x;
-        made->y = y;
-        return made;
-    }
-
-    // Lets the game-over screen end the program with a fresh key.
-    void answerTheWaitWithAKey()
-    {
-        platform.duringWait = [this] { platform.tapKey('Q'); };
-    }
-
-    ScriptedPlatform platform;
-    Game game{platform};
-};
-
-// What the game-over screen must show for this score, pixel by pixel.
-std::vector<std::uint32_t> gameOverScreen(std::int32_t score)
+// Lets the game-over screen end the program with a fresh key.
+void answerTheWaitWithAKey(ScriptedPlatform& platform)
 {
-    std::vector<std::uint32_t> screen(static_cast<std::size_t>(Canvas::width) * Canvas::height, sky);
-    auto write = [&](const std::string& text, int left, int top, int scale) {
-        for (std::size_t index = 0; index < text.size(); ++index) {
-            const font::Glyph& glyph = *font::glyph(static_cast<unsigned char>(text[index]));
-            const int cellLeft = left + static_cast<int>(index) * font::advance * scale;
-            for (int row = 0; row < font::cellHeight; ++row) {
-                for (int column = 0; column < font::cellWidth; ++column) {
-                    if ((glyph[row] & (0x80 >> column)) == 0) {
-                        continue;
-                    }
-                    for (int dy = 0; dy < scale; ++dy) {
-                        for (int dx = 0; dx < scale; ++dx) {
-                            const int x = cellLeft + column * scale + dx;
-                            const int y = top + row * scale + dy;
-                            screen[static_cast<std::size_t>(y) * Canvas::width + x] = red;
-                        }
-                    }
-                }
-            }
-        }
-    };
-    write("YOU LOST! SCORE: " + std::to_string(score), 100, 200, 3);
-    write("Press any key to exit", 100, 300, 2);
+    platform.duringWait = [&platform] { platform.tapKey('Q'); };
+}
+
+// What the game-over screen must show for this score.
+ExpectedScreen gameOverScreen(std::int32_t score)
+{
+    ExpectedScreen screen(sky);
+    screen.text("YOU LOST! SCORE: " + std::to_string(score), 100, 200, 3, red);
+    screen.text("Press any key to exit", 100, 300, 2, red);
     return screen;
 }
 
@@ -224,7 +187,7 @@ TEST(SpiderCreep, ASpiderWhoseLeftEdgeIsPastMinus49LosesWhetherItMovedOrNot)
         Field field;
         enemy* spider = field.spider(c.x, 200);
         field.game.random.seed(firstSeedWhere([&](Random& random) { return random.between(0, 3) == c.draw; }));
-        field.answerTheWaitWithAKey();
+        answerTheWaitWithAKey(field.platform);
         if (c.lost) {
             EXPECT_EQ(statusOfEnd([&] { spider->process(field.game); }), 0) << "x " << c.x;
             EXPECT_EQ(field.platform.flips(), 1);
@@ -270,7 +233,7 @@ TEST(SpiderLoss, NothingOfTheFrameRunsAfterTheLosingSpider)
     game.random.seed(seed);
     std::vector<int> sleeps;
     field.platform.duringSleep = [&](int milliseconds) { sleeps.push_back(milliseconds); };
-    field.answerTheWaitWithAKey();
+    answerTheWaitWithAKey(field.platform);
 
     EXPECT_EQ(statusOfEnd([&] { runFrame(game); }), 0);
 
@@ -303,34 +266,18 @@ TEST(GameOverScreen, ShowsTheScoreInRedOnTheClearColourAndNothingOfTheField)
         Game& game = field.game;
         field.spider(300, 300);  // drawn before the loss: the screen must wipe it
         field.spider(-100, 100);
-        SnowBall* ball = SnowBall::New(game);
-        ball->x = 400;
-        ball->y = 250;
-        ball->radius = 60;
+        field.ball(400, 250, 60);
         Item::CreateCoal(game, 400, 250);
         game.tick = c.tick - 1;
-        std::vector<std::uint32_t> shown;
-        field.platform.afterFlip = [&](int) {
-            const std::uint32_t* pixels = field.platform.canvas().pixels();
-            shown.assign(pixels, pixels + Canvas::width * Canvas::height);
-        };
-        field.answerTheWaitWithAKey();
+        const ExpectedScreen expected = gameOverScreen(c.score);
+        // Guards the comparison itself: the expected screen does carry the two lines.
+        ASSERT_GT(expected.count(red), 1000u);
+        std::vector<std::string> differences{"never flipped"};
+        field.platform.afterFlip = [&](int) { differences = expected.differences(field.platform.canvas()); };
+        answerTheWaitWithAKey(field.platform);
 
         EXPECT_EQ(statusOfEnd([&] { runFrame(game); }), 0);
-
-        const std::vector<std::uint32_t> expected = gameOverScreen(c.score);
-        ASSERT_EQ(shown.size(), expected.size());
-        int wrong = 0;
-        for (std::size_t index = 0; index < expected.size(); ++index) {
-            if (shown[index] != expected[index] && wrong++ < 5) {
-                ADD_FAILURE() << "score " << c.score << ": pixel (" << index % Canvas::width << ", "
-                              << index / Canvas::width << ") is " << std::hex << shown[index] << ", not "
-                              << expected[index];
-            }
-        }
-        EXPECT_EQ(wrong, 0) << "score " << c.score;
-        // Guards the comparison itself: the expected screen does carry the two lines.
-        EXPECT_GT(std::count(expected.begin(), expected.end(), red), 1000);
+        EXPECT_EQ(differences, std::vector<std::string>{}) << "score " << c.score;
     }
 }
 

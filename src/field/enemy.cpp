@@ -14,6 +14,13 @@ constexpr int spawnLeftmost = 700;
 constexpr int spawnRightmost = 750;
 constexpr int spawnHighest = 100;
 constexpr int spawnLowest = 450;
+// A spider appears with a chance of 1 in (n + 1), n falling from 100 by one every 50
+// frames until it rests at 50.
+std::int32_t spawnChanceDenominator(std::int32_t tick)
+{
+    return std::max(100 - tick / 50, 50);
+}
+
 // A spider whose left edge is further left than this has got through.
 constexpr std::int32_t lossThreshold = -49;
 
@@ -34,6 +41,13 @@ enemy* enemy::New(Game& game)
     spider->x = game.random.between(spawnLeftmost, spawnRightmost);
     spider->y = game.random.between(spawnHighest, spawnLowest);
     return spider;
+}
+
+void enemy::maybeSpawn(Game& game)
+{
+    if (game.random.between(0, spawnChanceDenominator(game.tick)) == 0) {
+        New(game);
+    }
 }
 
 void enemy::Kill(Game& game)

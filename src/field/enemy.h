@@ -1,3 +1,5 @@
+// These names and spellings are the game's own, kept as they are on purpose.
+//
 // A spider. It appears near the right edge at a random height and creeps left in random
 // jerks that grow with the score; the first one past the left edge loses the game.
 #pragma once
@@ -19,6 +21,9 @@ public:
 
     // Makes a spider, joins it to enemyList, then draws its x and after that its y.
     static enemy* New(Game& game);
+    // Called once per frame by the frame loop, before the spider pass: draws one number
+    // and makes a new spider when it is 0; the chance grows with tick.
+    static void maybeSpawn(Game& game);
 
     // Takes the spider out of enemyList; called by the snowball that touches it.
     void Kill(Game& game);

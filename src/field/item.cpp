@@ -1,6 +1,7 @@
 #include "field/item.h"
 
 #include "field/snowball.h"
+#include "game/distance.h"
 #include "game/game.h"
 
 namespace rimeholt {
@@ -51,6 +52,7 @@ void Item::draw(Game& game) const
     }
 }
 
+// Declared with the snowball, as a rule of its class; kept here, beside the pieces it lands.
 void SnowBall::itemcheck(Game& game)
 {
     game.itemList.pass([&](Item* piece) {

@@ -1,5 +1,8 @@
+// These names and spellings are the game's own, kept as they are on purpose.
+//
 // A carrot or a piece of coal. It lands on the first snowball that reaches the point it
-// was dropped on, or vanishes at once; two coal and a carrot make a snowman.
+// was dropped on, or vanishes at once; two coal and a carrot make a snowman. The landing
+// is SnowBall::itemcheck, a rule of the snowball's class defined here in item.cpp.
 #pragma once
 
 #include <cstdint>

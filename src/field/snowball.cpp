@@ -4,6 +4,7 @@
 
 #include "field/enemy.h"
 #include "field/item.h"
+#include "game/distance.h"
 #include "game/game.h"
 #include "game/wrap.h"
 

@@ -1,3 +1,5 @@
+// These names and spellings are the game's own, kept as they are on purpose.
+//
 // A snowball: the player's only weapon. The held one grows under the pointer and stacks
 // on the oldest snowball in reach; a snowball with two pieces of coal and a carrot is a
 // snowman that walks right, throwing what was stacked on it into the spiders.
@@ -40,6 +42,7 @@ public:
     // Called by the frame loop when the left button goes down: a new held snowball.
     static SnowBall* Create(Game& game);
     // Lands the piece just dropped on the first snowball that reaches it, or kills it.
+    // Defined in item.cpp, beside the pieces it lands.
     static void itemcheck(Game& game);
 
     // Takes the snowball out of play: out of snowballList, its children lose their

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/game.h"
+#include "game/distance.h"
 #include "game/wrap.h"
 
 namespace rimeholt {

@@ -1,6 +1,5 @@
 #include "game/frame_loop.h"
 
-#include <algorithm>
 #include <string>
 
 #include "game/game.h"
@@ -14,13 +13,6 @@ namespace {
 constexpr int scoreX = 50;
 constexpr int scoreY = 50;
 constexpr int sleepAfterFlip = 15;  // ms
-
-// A spider appears with a chance of 1 in (n + 1), n falling from 100 by one every 50
-// frames until it rests at 50.
-int spawnChanceDenominator(std::int32_t tick)
-{
-    return std::max(100 - tick / 50, 50);
-}
 
 void drawScenery(Game& game)
 {
@@ -56,9 +48,7 @@ void runFrame(Game& game)
     Platform& platform = game.platform;
     drawScenery(game);
 
-    if (game.random.between(0, spawnChanceDenominator(game.tick)) == 0) {
-        enemy::New(game);
-    }
+    enemy::maybeSpawn(game);
     game.enemyList.pass([&](enemy* spider) {
         spider->draw(game);
         spider->process(game);

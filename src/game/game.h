@@ -54,8 +54,4 @@ inline std::int32_t score(const Game& game)
     return game.tick / 10;
 }
 
-// The Euclidean distance between two points, rounded down. The differences wrap
-// around in 32 bits, as positions do; a distance past INT32_MAX stays at INT32_MAX.
-std::int32_t distance(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
-
 }  // namespace rimeholt
