@@ -120,3 +120,36 @@ soak: test-deps
 clean: clean-soak
 clean-soak:
 	rm -rf $(SOAK_DIR)
+
+# ---------------------------------------------------------------------------------------
+# The habits CI keeps: the code's format (.clang-format), static analysis of src/
+# (.clang-tidy), and every test built with Clang beside GCC's build.
+CLANG_DIR      ?= build-clang
+TIDY_DIR       ?= build-tidy
+LINT_PACKAGES   = clang clang-format clang-tidy
+FORMATTED_FILES = $(shell git ls-files '*.cpp' '*.h')
+
+.PHONY: format format-check tidy test-clang clean-lint
+format:
+	@./tools/install-packages $(LINT_PACKAGES)
+	clang-format -i $(FORMATTED_FILES)
+
+format-check:
+	@./tools/install-packages $(LINT_PACKAGES)
+	clang-format --dry-run --Werror $(FORMATTED_FILES)
+
+tidy: deps
+	@./tools/install-packages $(LINT_PACKAGES)
+	CXX=clang++ $(CMAKE) -S . -B $(TIDY_DIR) -DCMAKE_BUILD_TYPE=Release -DRIMEHOLT_TESTS=OFF \
+	    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+	git ls-files 'src/*.cpp' | xargs -P $(JOBS) -n 1 clang-tidy -p $(TIDY_DIR) --quiet
+
+test-clang: test-deps
+	@./tools/install-packages $(LINT_PACKAGES)
+	CXX=clang++ $(CMAKE) -S . -B $(CLANG_DIR) -DCMAKE_BUILD_TYPE=Release -DRIMEHOLT_TESTS=ON -DRIMEHOLT_WERROR=ON
+	$(CMAKE) --build $(CLANG_DIR) -j $(JOBS)
+	cd $(CLANG_DIR) && ctest --output-on-failure -j $(JOBS) -LE window
+
+clean: clean-lint
+clean-lint:
+	rm -rf $(CLANG_DIR) $(TIDY_DIR)

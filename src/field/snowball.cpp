@@ -60,8 +60,8 @@ void SnowBall::checkSnowmanShit()
     int coal = 0;
     int carrots = 0;
     items->pass([&](const Item* piece) {
-        coal += piece->is_coal != 0;
-        carrots += piece->is_carrot != 0;
+        coal += piece->is_coal != 0 ? 1 : 0;
+        carrots += piece->is_carrot != 0 ? 1 : 0;
     });
     if (coal >= coalNeeded && carrots >= carrotsNeeded) {
         snowman = 1;
@@ -72,7 +72,10 @@ void SnowBall::draw(Game& game)
 {
     game.canvas.setColour({static_cast<std::uint8_t>(color), static_cast<std::uint8_t>(color),
                            static_cast<std::uint8_t>(color)});
-    game.canvas.fillEllipse(x - radius, y - radius, 2 * radius, 2 * radius);
+    // The box is worked out in single precision, as the radius is.
+    const float left = static_cast<float>(x) - radius;
+    const float top = static_cast<float>(y) - radius;
+    game.canvas.fillEllipse(left, top, 2 * radius, 2 * radius);
     game.canvas.setColour({255, 255, 255});
     if (snowman == 1) {
         move(game, walkStep, 0);

@@ -129,12 +129,13 @@ void Canvas::drawText(std::string_view text, double x, double y)
         for (int row = 0; row < font::cellHeight; ++row) {
             const std::uint8_t bits = (*glyph)[row];
             for (int column = 0; column < font::cellWidth; ++column) {
-                if (bits & (0x80 >> column)) {
-                    fillRect(cellX + column * scaleX_, cellY + row * scaleY_, scaleX_, scaleY_);
+                if ((bits & (0x80 >> column)) != 0) {
+                    fillRect(cellX + static_cast<long long>(column) * scaleX_,
+                             cellY + static_cast<long long>(row) * scaleY_, scaleX_, scaleY_);
                 }
             }
         }
-        cellX += font::advance * scaleX_;
+        cellX += static_cast<long long>(font::advance) * scaleX_;
     }
 }
 

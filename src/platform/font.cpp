@@ -202,7 +202,7 @@ constexpr std::array<Glyph, glyphCount> buildGlyphs() {
             if (static_cast<unsigned char>(band.characters[index]) != next) throw "bands out of order";
             Glyph& shape = glyphs[next - firstCharacter];
             for (int row = 0; row < artRows; ++row) {
-                std::string_view art = band.rows[row].substr(index * (artColumns + 1), artColumns + 1);
+                std::string_view art = band.rows[row].substr(static_cast<std::size_t>(index) * (artColumns + 1), artColumns + 1);
                 if (index + 1 < glyphsPerBand && art[artColumns] != ' ') throw "glyphs not separated by a space";
                 std::uint8_t bits = 0;
                 for (int column = 0; column < artColumns; ++column) {
