@@ -98,6 +98,19 @@ fuzz:
 	    -timeout=5 -malloc_limit_mb=300 -print_final_stats=1 \
 	    -artifact_prefix=$(FUZZ_DIR)/artifacts/ $(FUZZ_ARGS)
 
+# make fuzz-demo: the demo reader and player in the same way; new inputs go to
+# $(FUZZ_DIR)/demo-corpus, the committed seeds in tests/fuzz/demo_corpus are only read.
+.PHONY: fuzz-demo
+fuzz-demo:
+	@./tools/install-packages $(FUZZ_PACKAGES)
+	CC=clang CXX=clang++ $(CMAKE) -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRIMEHOLT_FUZZ=ON \
+	    -DRIMEHOLT_TESTS=OFF -DRIMEHOLT_BENCH=OFF -DRIMEHOLT_WERROR=OFF
+	$(CMAKE) --build $(FUZZ_DIR) -j $(JOBS) --target demo_fuzzer
+	mkdir -p $(FUZZ_DIR)/demo-corpus $(FUZZ_DIR)/artifacts
+	$(FUZZ_DIR)/tests/fuzz/demo_fuzzer $(FUZZ_DIR)/demo-corpus tests/fuzz/demo_corpus \
+	    -max_total_time=$(FUZZ_SECONDS) -detect_leaks=1 -timeout=10 -malloc_limit_mb=500 \
+	    -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ $(FUZZ_ARGS)
+
 clean: clean-fuzz
 clean-fuzz:
 	rm -rf $(FUZZ_DIR)

@@ -67,9 +67,12 @@ void showTitleScreen(Game& game)
     game.platform.waitMouse();
 }
 
-void runGame(Platform& platform)
+void runGame(Platform& platform, const std::function<void(const Game&)>& watch)
 {
     Game game(platform);
+    if (watch) {
+        watch(game);
+    }
     startUp(game);
     showTitleScreen(game);
     runFrameLoop(game);

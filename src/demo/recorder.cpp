@@ -1,0 +1,80 @@
+#include "demo/recorder.h"
+
+#include "game/check_value.h"
+
+namespace rimeholt::demo {
+
+std::uint32_t Recorder::milliseconds()
+{
+    const std::uint32_t now = machine_.milliseconds();
+    writer_.seed(now);
+    return now;
+}
+
+std::uint64_t Recorder::stateCheck() const
+{
+    return game_ != nullptr ? rimeholt::stateCheck(*game_) : 0;
+}
+
+void Recorder::flip()
+{
+    machine_.flip();
+    writer_.flipped(stateCheck(), [&] { return game_ != nullptr ? fullCheck(*game_, machine_.canvas()) : 0; });
+}
+
+bool Recorder::mouseDown(MouseButton button)
+{
+    const bool held = machine_.mouseDown(button);
+    writer_.mouseDown(button, held);
+    return held;
+}
+
+int Recorder::keyHit(int keyCode)
+{
+    const int hits = machine_.keyHit(keyCode);
+    writer_.keyHit(keyCode, hits);
+    return hits;
+}
+
+int Recorder::mouseX()
+{
+    const int x = machine_.mouseX();
+    writer_.pointerX(x);
+    return x;
+}
+
+int Recorder::mouseY()
+{
+    const int y = machine_.mouseY();
+    writer_.pointerY(y);
+    return y;
+}
+
+std::uint32_t Recorder::millisecondsSince(std::chrono::steady_clock::time_point start) const
+{
+    const auto waited = std::chrono::steady_clock::now() - start;
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count());
+}
+
+void Recorder::waitMouse()
+{
+    const auto start = std::chrono::steady_clock::now();
+    machine_.waitMouse();
+    writer_.waitedForMouse(millisecondsSince(start));
+}
+
+int Recorder::waitKey()
+{
+    const auto start = std::chrono::steady_clock::now();
+    const int code = machine_.waitKey();
+    writer_.waitedForKey(code, millisecondsSince(start));
+    return code;
+}
+
+void Recorder::endProgram(int status)
+{
+    writer_.ended(status, stateCheck(), game_ != nullptr ? fullCheck(*game_, machine_.canvas()) : 0);
+    machine_.end(status);
+}
+
+}  // namespace rimeholt::demo
