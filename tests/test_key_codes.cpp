@@ -44,10 +44,39 @@ TEST(KeyCodes, EveryOrdinaryKeyHasACodeFrom1To255)
     }
 }
 
-TEST(KeyCodes, KeysWithoutACodeAndOutOfRangeValuesGiveZero)
+TEST(KeyCodes, KeysOfBiggerAndForeignKeyboards)
 {
-    EXPECT_EQ(virtualKeyCode(SDL_SCANCODE_UNKNOWN), 0);
-    EXPECT_EQ(virtualKeyCode(static_cast<SDL_Scancode>(SDL_NUM_SCANCODES)), 0);
+    struct Case {
+        SDL_Scancode key;
+        int code;
+    };
+    // The keys Linux reports for the volume keys, the browser and launch keys, the keypad's
+    // equals sign and the Japanese and Korean conversion keys, by their Windows codes.
+    for (const Case& c :
+         {Case{SDL_SCANCODE_MUTE, 173}, Case{SDL_SCANCODE_VOLUMEDOWN, 174}, Case{SDL_SCANCODE_VOLUMEUP, 175},
+          Case{SDL_SCANCODE_AUDIOMUTE, 173}, Case{SDL_SCANCODE_KP_EQUALS, 146}, Case{SDL_SCANCODE_AC_BACK, 166},
+          Case{SDL_SCANCODE_AC_FORWARD, 167}, Case{SDL_SCANCODE_AC_REFRESH, 168}, Case{SDL_SCANCODE_AC_STOP, 169},
+          Case{SDL_SCANCODE_AC_SEARCH, 170}, Case{SDL_SCANCODE_AC_BOOKMARKS, 171}, Case{SDL_SCANCODE_AC_HOME, 172},
+          Case{SDL_SCANCODE_MAIL, 180}, Case{SDL_SCANCODE_MEDIASELECT, 181}, Case{SDL_SCANCODE_INTERNATIONAL4, 28},
+          Case{SDL_SCANCODE_INTERNATIONAL5, 29}, Case{SDL_SCANCODE_LANG1, 21}, Case{SDL_SCANCODE_LANG2, 25}}) {
+        EXPECT_EQ(virtualKeyCode(c.key), c.code) << SDL_GetScancodeName(c.key);
+    }
+}
+
+TEST(KeyCodes, EveryKeyHasACodeAndKeysWithoutOneOfTheirOwnGive255)
+{
+    // Any key must end the game-over screen, so no key may go without a code. Windows
+    // reports 255 for a key without a virtual-key code of its own.
+    for (int key = 0; key < SDL_NUM_SCANCODES; ++key) {
+        const int code = virtualKeyCode(static_cast<SDL_Scancode>(key));
+        EXPECT_GE(code, 1) << key << " " << SDL_GetScancodeName(static_cast<SDL_Scancode>(key));
+        EXPECT_LE(code, 255) << key << " " << SDL_GetScancodeName(static_cast<SDL_Scancode>(key));
+    }
+    for (SDL_Scancode key : {SDL_SCANCODE_UNKNOWN, SDL_SCANCODE_POWER, SDL_SCANCODE_EJECT, SDL_SCANCODE_BRIGHTNESSUP,
+                             SDL_SCANCODE_KP_LEFTPAREN, SDL_SCANCODE_APP1}) {
+        EXPECT_EQ(virtualKeyCode(key), 255) << SDL_GetScancodeName(key);
+    }
+    EXPECT_EQ(virtualKeyCode(static_cast<SDL_Scancode>(SDL_NUM_SCANCODES)), 255);
 }
 
 }  // namespace

@@ -49,13 +49,37 @@ constexpr std::pair<SDL_Scancode, int> keyTable[] = {
     {SDL_SCANCODE_NONUSHASH, 220},
 };
 
+// Keys of bigger and foreign keyboards. Linux reports the volume keys of the keyboard's own
+// page (MUTE, VOLUMEUP, VOLUMEDOWN), other systems those of the consumer page (AUDIOMUTE).
+constexpr std::pair<SDL_Scancode, int> moreKeys[] = {
+    {SDL_SCANCODE_CANCEL, 3}, {SDL_SCANCODE_CLEAR, 12}, {SDL_SCANCODE_LANG1, 21},
+    {SDL_SCANCODE_LANG2, 25}, {SDL_SCANCODE_INTERNATIONAL4, 28}, {SDL_SCANCODE_INTERNATIONAL5, 29},
+    {SDL_SCANCODE_SELECT, 41}, {SDL_SCANCODE_EXECUTE, 43}, {SDL_SCANCODE_HELP, 47},
+    {SDL_SCANCODE_SEPARATOR, 108}, {SDL_SCANCODE_KP_EQUALS, 146}, {SDL_SCANCODE_KP_EQUALSAS400, 146},
+    {SDL_SCANCODE_AC_BACK, 166}, {SDL_SCANCODE_AC_FORWARD, 167}, {SDL_SCANCODE_AC_REFRESH, 168},
+    {SDL_SCANCODE_AC_STOP, 169}, {SDL_SCANCODE_AC_SEARCH, 170}, {SDL_SCANCODE_AC_BOOKMARKS, 171},
+    {SDL_SCANCODE_AC_HOME, 172}, {SDL_SCANCODE_MUTE, 173}, {SDL_SCANCODE_VOLUMEDOWN, 174},
+    {SDL_SCANCODE_VOLUMEUP, 175}, {SDL_SCANCODE_MAIL, 180}, {SDL_SCANCODE_MEDIASELECT, 181},
+    {SDL_SCANCODE_COMPUTER, 182}, {SDL_SCANCODE_CALCULATOR, 183}, {SDL_SCANCODE_INTERNATIONAL1, 193},
+    {SDL_SCANCODE_KP_COMMA, 194}, {SDL_SCANCODE_CRSEL, 247}, {SDL_SCANCODE_EXSEL, 248},
+};
+
+// What Windows reports for a key without a code of its own (power, brightness, eject, most
+// of the keypad's extra keys, keys SDL cannot name). Every key ends the game-over screen,
+// so no key may go without a code.
+constexpr int noCodeOfItsOwn = 255;
+
 constexpr std::array<int, SDL_NUM_SCANCODES> buildLookup()
 {
     std::array<int, SDL_NUM_SCANCODES> lookup{};
+    lookup.fill(noCodeOfItsOwn);
     for (int letter = 0; letter < 26; ++letter) {
         lookup[SDL_SCANCODE_A + letter] = 'A' + letter;
     }
     for (const auto& [scancode, code] : keyTable) {
+        lookup[scancode] = code;
+    }
+    for (const auto& [scancode, code] : moreKeys) {
         lookup[scancode] = code;
     }
     return lookup;
@@ -68,7 +92,7 @@ constexpr std::array<int, SDL_NUM_SCANCODES> lookup = buildLookup();
 int virtualKeyCode(SDL_Scancode scancode)
 {
     if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) {
-        return 0;
+        return noCodeOfItsOwn;
     }
     return lookup[scancode];
 }

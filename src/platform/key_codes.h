@@ -5,7 +5,7 @@
 
 namespace rimeholt {
 
-// The key's code from 1 to 255, or 0 for a key the game has no code for.
+// The key's code, from 1 to 255 for every key: 255 for a key without a code of its own.
 int virtualKeyCode(SDL_Scancode scancode);
 
 }  // namespace rimeholt

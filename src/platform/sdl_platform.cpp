@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,29 +10,14 @@
 #include <string_view>
 #include <system_error>
 
-#if defined(__unix__)
-#include <time.h>
-#endif
-
+#include "platform/clock.h"
 #include "platform/key_codes.h"
 #include "platform/png.h"
+#include "platform/video_driver.h"
 
 namespace rimeholt {
 
 namespace {
-
-// Drivers that open no window anybody can see. SDL falls back to them when it finds no
-// display; the game treats that as having no display, unless one was asked for by name.
-bool isInvisibleDriver(std::string_view driver)
-{
-    return driver == "offscreen" || driver == "dummy";
-}
-
-bool askedForDriver(std::string_view driver)
-{
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    return asked != nullptr && driver == asked;
-}
 
 // A desktop session shows errors in a box too, since nobody may read standard error there.
 bool onDesktop()
@@ -54,37 +40,6 @@ std::optional<MouseButton> mouseButton(std::uint8_t sdlButton)
     }
 }
 
-#if defined(__unix__)
-std::int64_t monotonicNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
-// An absolute sleep: waking late does not push later targets back.
-void sleepUntil(std::int64_t nanoseconds)
-{
-    const timespec target{static_cast<time_t>(nanoseconds / 1'000'000'000),
-                          static_cast<long>(nanoseconds % 1'000'000'000)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &target, nullptr) != 0) {
-    }
-}
-#else
-std::int64_t monotonicNanoseconds()
-{
-    return static_cast<std::int64_t>(SDL_GetTicks64()) * 1'000'000;
-}
-
-void sleepUntil(std::int64_t nanoseconds)
-{
-    const std::int64_t now = monotonicNanoseconds();
-    if (nanoseconds > now) {
-        SDL_Delay(static_cast<Uint32>((nanoseconds - now) / 1'000'000));
-    }
-}
-#endif
-
 std::int64_t monotonicMilliseconds()
 {
     return monotonicNanoseconds() / 1'000'000;
@@ -92,18 +47,23 @@ std::int64_t monotonicMilliseconds()
 
 }  // namespace
 
-SdlPlatform::SdlPlatform()
+SdlPlatform::SdlPlatform(WindowMode mode) : mode_(mode)
 {
     // Ctrl-C in a terminal ends the game as it ends any program; the window's close box,
     // which SDL reports the same way, must not.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The window surface is the cheapest way to show a picture drawn in memory.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SDL keeps the screen saver off from the start unless told otherwise; the game lets it
+    // run on the title and game-over screens, where nobody may be playing, and holds it off
+    // only in play, where the mouse may rest for long.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         fail(std::string("no display to open the window on (") + SDL_GetError() + ")");
     }
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || (isInvisibleDriver(driver) && !askedForDriver(driver))) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver == nullptr || (isInvisibleDriver(driver) && !driverWasAskedFor(driver, asked))) {
         fail("no display to open the window on (is DISPLAY set?)");
     }
 
@@ -143,12 +103,24 @@ void SdlPlatform::shutDown()
     SDL_Quit();
 }
 
+int SdlPlatform::largestScale()
+{
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        fail(std::string("cannot find the size of the screen (") + SDL_GetError() + ")");
+    }
+    return std::max(1, largestWholeScale(usable.w, usable.h, Canvas::width, Canvas::height));
+}
+
 void SdlPlatform::openWindow(int width, int height, int refreshRate, const std::string& caption)
 {
     pacer_.setRefreshRate(refreshRate);
-    // Fixed size, not resizable, so window managers offer no maximise box.
-    window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, 0);
+    // Fixed size, not resizable, so window managers offer no maximise box. Whatever size the
+    // window gets anyway, present() lays the area out in it.
+    const Uint32 flags = mode_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    const int scale = mode_.fullscreen ? 1 : mode_.scale;
+    window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
+                               height * scale, flags);
     if (window_ == nullptr) {
         fail(std::string("cannot open the window (") + SDL_GetError() + ")");
     }
@@ -166,7 +138,9 @@ Image SdlPlatform::loadImage(const std::string& path)
 
 std::uint32_t SdlPlatform::milliseconds()
 {
-    return static_cast<std::uint32_t>(SDL_GetTicks64());
+    // The system's clock, not SDL's, which starts with the program: the seed differs from
+    // one run to the next.
+    return static_cast<std::uint32_t>(monotonicNanoseconds() / 1'000'000);
 }
 
 void SdlPlatform::flip()
@@ -179,11 +153,13 @@ void SdlPlatform::flip()
 
 void SdlPlatform::sleep(int milliseconds)
 {
-    const std::int64_t deadline = monotonicMilliseconds() + milliseconds;
+    // SDL counts its wait in whole milliseconds of its own clock and may return a fraction
+    // early; the deadline in nanoseconds, and waits rounded up, make the sleep never short.
+    const std::int64_t deadline = monotonicNanoseconds() + std::int64_t{milliseconds} * 1'000'000;
     pumpEvents();
-    for (std::int64_t now = monotonicMilliseconds(); now < deadline; now = monotonicMilliseconds()) {
+    for (std::int64_t now = monotonicNanoseconds(); now < deadline; now = monotonicNanoseconds()) {
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(deadline - now)) != 0) {
+        if (SDL_WaitEventTimeout(&event, millisecondsUntil(deadline, now)) != 0) {
             handle(event);
         }
     }
@@ -214,10 +190,14 @@ void SdlPlatform::flushKeys()
 void SdlPlatform::waitMouse()
 {
     waitForPress(&InputState::buttonPresses);
+    // Play starts: the player may steer with the mouse alone for long.
+    SDL_DisableScreenSaver();
 }
 
 int SdlPlatform::waitKey()
 {
+    // The game is over, and the screen may wait for a key a long time.
+    SDL_EnableScreenSaver();
     waitForPress(&InputState::keyPresses);
     return input_.lastKey();
 }
@@ -270,12 +250,15 @@ void SdlPlatform::handle(const SDL_Event& event)
         input_.keyReleased(virtualKeyCode(event.key.keysym.scancode));
         break;
     case SDL_MOUSEMOTION:
-        input_.pointerMoved(event.motion.x, event.motion.y);
+        pointerAt(event.motion.x, event.motion.y, event.motion.state != 0);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (const auto button = mouseButton(event.button.button)) {
             if (event.type == SDL_MOUSEBUTTONDOWN) {
+                // A press on the black around the area puts the pointer there, beyond the
+                // edge, as a drag out of the area would.
+                pointerAt(event.button.x, event.button.y, true);
                 input_.buttonPressed(*button);
             } else {
                 input_.buttonReleased(*button);
@@ -289,6 +272,11 @@ void SdlPlatform::handle(const SDL_Event& event)
             input_.focusChanged();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            // A window resized by a window manager, a tool or the player shows the frame
+            // laid out anew at once, not only at the next flip (which never comes on the
+            // title and game-over screens).
             present();
             break;
         default:
@@ -301,16 +289,42 @@ void SdlPlatform::handle(const SDL_Event& event)
     }
 }
 
+void SdlPlatform::pointerAt(int windowX, int windowY, bool buttonHeld)
+{
+    // The window's pixels and SDL's pointer coordinates are the same units: the game asks
+    // for no high-density window, so SDL gives the window surface in those units too.
+    const AreaPoint point = toArea(viewport_, windowX, windowY);
+    // With no button held, X reports the pointer only inside the window, and the game knew
+    // it only inside the area; over the black around the area it keeps the last place seen.
+    // A held button reports it anywhere, beyond the edges too.
+    if (buttonHeld || viewport_.inArea(point)) {
+        input_.pointerMoved(point.x, point.y);
+    }
+}
+
 void SdlPlatform::present()
 {
+    if (window_ == nullptr) {
+        return;
+    }
+    // The surface has the window's size now, whatever it was at the last frame.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) {
         return;
     }
-    const bool locked = SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0;
-    SDL_ConvertPixels(Canvas::width, Canvas::height, SDL_PIXELFORMAT_RGB888, canvas_.pixels(),
-                      Canvas::width * 4, surface->format->format, surface->pixels, surface->pitch);
-    if (locked) {
+    viewport_ = layoutViewport(surface->w, surface->h, Canvas::width, Canvas::height);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        return;
+    }
+    if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
+        showArea(viewport_, canvas_.pixels(), surface->pixels, surface->pitch);
+    } else {
+        staging_.resize(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h));
+        showArea(viewport_, canvas_.pixels(), staging_.data(), surface->w * 4);
+        SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGB888, staging_.data(), surface->w * 4,
+                          surface->format->format, surface->pixels, surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) {
         SDL_UnlockSurface(surface);
     }
     SDL_UpdateWindowSurface(window_);

@@ -2,22 +2,33 @@
 // flip. It is the only part of the program that knows about SDL.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "platform/pacer.h"
 #include "platform/platform.h"
+#include "platform/viewport.h"
 
 union SDL_Event;
 struct SDL_Window;
 
 namespace rimeholt {
 
+// How the window shows the drawing area.
+struct WindowMode {
+    // The window is this many times the drawing area; 1 unless the player asked.
+    int scale = 1;
+    // The whole screen in the desktop's own mode, the area at the largest scale that fits.
+    bool fullscreen = false;
+};
+
 class SdlPlatform final : public Platform {
 public:
     // Starts SDL's video and events and makes the executable's folder the working
     // directory. Without a display it ends the program with a message.
-    SdlPlatform();
+    explicit SdlPlatform(WindowMode mode = {});
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -40,6 +51,10 @@ public:
     // One line on standard error (and a message box on a desktop), then exit status 1.
     [[noreturn]] void fail(const std::string& message);
 
+    // The largest scale whose window fits in the screen's usable area (without panels and
+    // docks); 1 even when not even that fits.
+    int largestScale();
+
 protected:
     [[noreturn]] void endProgram(int status) override;
 
@@ -50,14 +65,22 @@ private:
     void waitForPress(std::uint64_t (InputState::*count)() const);
     // Feeds one event to the input state, or to the window.
     void handle(const SDL_Event& event);
+    // Feeds a pointer position in window pixels, mapped to the drawing area.
+    void pointerAt(int windowX, int windowY, bool buttonHeld);
+    // Shows the canvas laid out in the window's size now.
     void present();
     // Closes the window and SDL, except on X11, where the server does it at exit.
     void shutDown();
 
+    WindowMode mode_;
     SDL_Window* window_ = nullptr;
     Canvas canvas_;
     FramePacer pacer_;
     InputState input_;
+    // The layout of the last frame shown, by which the pointer is mapped back.
+    Viewport viewport_ = layoutViewport(Canvas::width, Canvas::height, Canvas::width, Canvas::height);
+    // For windows whose pixels are not 32-bit XRGB: the scaled frame before conversion.
+    std::vector<std::uint32_t> staging_;
 };
 
 }  // namespace rimeholt

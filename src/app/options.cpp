@@ -1,0 +1,110 @@
+#include "app/options.h"
+
+#include <charconv>
+
+#ifndef RIMEHOLT_VERSION
+#error "RIMEHOLT_VERSION must be defined by the build (the project's version)"
+#endif
+
+namespace rimeholt {
+
+namespace {
+
+// A whole number from 1 up, in plain digits: "2x", "+2", "0x2" and " 2" are not.
+std::optional<int> positiveNumber(std::string_view text)
+{
+    if (text.empty() || text.front() < '0' || text.front() > '9') {
+        return std::nullopt;
+    }
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+ParsedOptions refuse(std::string error)
+{
+    return {std::nullopt, std::move(error)};
+}
+
+}  // namespace
+
+ParsedOptions parseOptions(std::span<const std::string_view> arguments)
+{
+    Options options;
+    bool scaleGiven = false;
+    bool showHelp = false;
+    bool showVersion = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        // An option's value follows it, or comes after "=" in the same argument.
+        const std::size_t equals = argument.find('=');
+        const std::string_view name = argument.substr(0, equals);
+        const std::optional<std::string_view> attached =
+            equals == std::string_view::npos ? std::nullopt : std::optional(argument.substr(equals + 1));
+        auto takesNoValue = [&]() { return !attached.has_value(); };
+
+        if (name == "--help" && takesNoValue()) {
+            showHelp = true;
+        } else if (name == "--version" && takesNoValue()) {
+            showVersion = true;
+        } else if (name == "--fullscreen" && takesNoValue()) {
+            options.fullscreen = true;
+        } else if (name == "--scale") {
+            if (scaleGiven) {
+                return refuse("--scale is given more than once");
+            }
+            std::string_view value;
+            if (attached) {
+                value = *attached;
+            } else if (i + 1 < arguments.size()) {
+                value = arguments[++i];
+            } else {
+                return refuse("--scale needs a number (1, 2, 3, ...)");
+            }
+            const std::optional<int> scale = positiveNumber(value);
+            if (!scale) {
+                return refuse("--scale needs a whole number from 1 up, not '" + std::string(value) + "'");
+            }
+            options.scale = *scale;
+            scaleGiven = true;
+        } else if (attached && (name == "--help" || name == "--version" || name == "--fullscreen")) {
+            return refuse(std::string(name) + " takes no value");
+        } else if (argument.starts_with('-')) {
+            return refuse("unknown option '" + std::string(argument) + "'");
+        } else {
+            return refuse("unexpected argument '" + std::string(argument) + "': the game takes only options");
+        }
+    }
+    if (options.fullscreen && scaleGiven) {
+        return refuse("--scale and --fullscreen cannot be used together: full screen takes the largest scale");
+    }
+    if (showHelp) {
+        options.action = Options::Action::showHelp;
+    } else if (showVersion) {
+        options.action = Options::Action::showVersion;
+    }
+    return {options, {}};
+}
+
+std::string usage()
+{
+    return "usage: rimeholt [--scale N | --fullscreen]\n"
+           "Defend the ice kingdom with snowmen.\n"
+           "\n"
+           "  --scale N     a window N times the 800 x 600 drawing area (N = 1, 2, 3, ...,\n"
+           "                as large as fits the screen)\n"
+           "  --fullscreen  the whole screen, the drawing area at the largest whole scale\n"
+           "                that fits, black around it\n"
+           "  --help        show this and quit\n"
+           "  --version     show the version and quit\n";
+}
+
+std::string versionLine()
+{
+    return std::string("rimeholt ") + RIMEHOLT_VERSION;
+}
+
+}  // namespace rimeholt

@@ -1,0 +1,36 @@
+// The command line. Parsing is a pure function of the arguments, so every case is tested
+// without starting the game; main() acts on the result.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace rimeholt {
+
+struct Options {
+    enum class Action { play, showHelp, showVersion };
+
+    Action action = Action::play;
+    // The window is `scale` times the drawing area; 1 is the game as it always was.
+    int scale = 1;
+    // The whole screen, in the desktop's own mode, the area scaled to fit.
+    bool fullscreen = false;
+};
+
+struct ParsedOptions {
+    std::optional<Options> options;  // set when the command line was understood
+    std::string error;               // otherwise why not, in one line, without the program's name
+};
+
+// The arguments after the program's name.
+ParsedOptions parseOptions(std::span<const std::string_view> arguments);
+
+// The usage text, several lines ending in a newline.
+std::string usage();
+
+// "rimeholt" and the version, one line without its newline.
+std::string versionLine();
+
+}  // namespace rimeholt

@@ -1,0 +1,43 @@
+#include "platform/video_driver.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace rimeholt {
+
+namespace {
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
+bool isInvisibleDriver(std::string_view driver)
+{
+    // "evdev" is SDL's dummy video driver with the kernel's input devices.
+    return sameName(driver, "offscreen") || sameName(driver, "dummy") || sameName(driver, "evdev");
+}
+
+bool driverWasAskedFor(std::string_view driver, const char* asked)
+{
+    if (asked == nullptr || driver.empty()) {
+        return false;
+    }
+    std::string_view list = asked;
+    while (true) {
+        const std::size_t comma = list.find(',');
+        if (sameName(list.substr(0, comma), driver)) {
+            return true;
+        }
+        if (comma == std::string_view::npos) {
+            return false;
+        }
+        list.remove_prefix(comma + 1);
+    }
+}
+
+}  // namespace rimeholt

@@ -1,0 +1,17 @@
+// Which of SDL's video drivers show nothing, and whether the player asked for the one SDL
+// chose. SDL falls back to an invisible driver when it finds no display; the game takes
+// that as having no display, unless the driver was asked for by name.
+#pragma once
+
+#include <string_view>
+
+namespace rimeholt {
+
+// SDL's drivers that open no window anybody can see.
+bool isInvisibleDriver(std::string_view driver);
+
+// Whether `asked`, SDL_VIDEODRIVER's value (null when unset), names `driver` the way SDL
+// reads it: a comma-separated list of names, each compared without regard to case.
+bool driverWasAskedFor(std::string_view driver, const char* asked);
+
+}  // namespace rimeholt

@@ -1,0 +1,111 @@
+// The command line: what is understood, and what is refused with a reason.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/options.h"
+
+namespace rimeholt {
+namespace {
+
+ParsedOptions parse(std::vector<std::string_view> arguments)
+{
+    return parseOptions(arguments);
+}
+
+std::string shown(const std::vector<std::string_view>& arguments)
+{
+    std::string text;
+    for (std::string_view argument : arguments) {
+        text.append("[").append(argument).append("] ");
+    }
+    return text;
+}
+
+TEST(Options, Understood)
+{
+    using Action = Options::Action;
+    struct Case {
+        std::vector<std::string_view> arguments;
+        Action action;
+        int scale;
+        bool fullscreen;
+    };
+    const Case cases[] = {
+        {{}, Action::play, 1, false},
+        {{"--scale", "1"}, Action::play, 1, false},
+        {{"--scale", "2"}, Action::play, 2, false},
+        {{"--scale=3"}, Action::play, 3, false},
+        {{"--scale", "12"}, Action::play, 12, false},
+        {{"--scale", "007"}, Action::play, 7, false},
+        {{"--fullscreen"}, Action::play, 1, true},
+        {{"--help"}, Action::showHelp, 1, false},
+        {{"--version"}, Action::showVersion, 1, false},
+        // Help and version win over playing, help over version, in any order.
+        {{"--scale", "2", "--help"}, Action::showHelp, 2, false},
+        {{"--version", "--help"}, Action::showHelp, 1, false},
+        {{"--fullscreen", "--version"}, Action::showVersion, 1, true},
+    };
+    for (const Case& c : cases) {
+        const ParsedOptions parsed = parse(c.arguments);
+        ASSERT_TRUE(parsed.options.has_value()) << shown(c.arguments) << parsed.error;
+        EXPECT_EQ(parsed.options->action, c.action) << shown(c.arguments);
+        EXPECT_EQ(parsed.options->scale, c.scale) << shown(c.arguments);
+        EXPECT_EQ(parsed.options->fullscreen, c.fullscreen) << shown(c.arguments);
+        EXPECT_EQ(parsed.error, "") << shown(c.arguments);
+    }
+}
+
+TEST(Options, RefusedWithTheCauseNamed)
+{
+    struct Case {
+        std::vector<std::string_view> arguments;
+        std::string_view named;  // what the one-line reason must mention
+    };
+    const Case cases[] = {
+        {{"--scale"}, "--scale"},
+        {{"--scale", "0"}, "'0'"},
+        {{"--scale", "x"}, "'x'"},
+        {{"--scale", "2x"}, "'2x'"},
+        {{"--scale", "-1"}, "'-1'"},
+        {{"--scale", "+2"}, "'+2'"},
+        {{"--scale", " 2"}, "' 2'"},
+        {{"--scale", ""}, "''"},
+        {{"--scale="}, "''"},
+        {{"--scale", "2.5"}, "'2.5'"},
+        {{"--scale", "99999999999999999999"}, "'99999999999999999999'"},
+        {{"--scale", "2", "--scale", "3"}, "more than once"},
+        {{"--scale", "2", "--fullscreen"}, "--fullscreen"},
+        {{"--fullscreen", "--scale", "1"}, "--scale"},
+        {{"--fullscreen=yes"}, "--fullscreen"},
+        {{"--help=me"}, "--help"},
+        {{"--scales", "2"}, "'--scales'"},
+        {{"-s", "2"}, "'-s'"},
+        {{"--SCALE", "2"}, "'--SCALE'"},
+        {{"--"}, "'--'"},
+        {{"play"}, "'play'"},
+        // A bad option is refused even next to --help: the player mistyped something.
+        {{"--help", "--bogus"}, "'--bogus'"},
+    };
+    for (const Case& c : cases) {
+        const ParsedOptions parsed = parse(c.arguments);
+        EXPECT_FALSE(parsed.options.has_value()) << shown(c.arguments);
+        EXPECT_NE(parsed.error.find(c.named), std::string::npos) << shown(c.arguments) << "-> " << parsed.error;
+        EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << shown(c.arguments) << "-> " << parsed.error;
+    }
+}
+
+TEST(Options, UsageNamesEveryOption)
+{
+    const std::string text = usage();
+    for (std::string_view option : {"--scale N", "--fullscreen", "--help", "--version"}) {
+        EXPECT_NE(text.find(option), std::string::npos) << option;
+    }
+    EXPECT_EQ(text.rfind("usage: rimeholt", 0), 0u) << text;
+    EXPECT_EQ(text.back(), '\n');
+}
+
+}  // namespace
+}  // namespace rimeholt

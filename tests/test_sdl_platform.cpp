@@ -1,0 +1,206 @@
+// The real SDL platform on SDL's dummy video driver, which needs no display: its clock,
+// its sleeps, the pointer in a scaled window, the screen saver around play, and keys
+// without a code of their own. Events are pushed into SDL's queue as a window would send
+// them. A test binary of its own: the platform makes the executable's folder the working
+// directory.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <time.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/sdl_platform.h"
+
+namespace rimeholt {
+namespace {
+
+class SdlPlatformTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The dummy driver asked for by name (SDL itself takes this one only in lower case,
+        // alone); no X server.
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("XDG_CURRENT_DESKTOP");
+    }
+};
+
+std::uint32_t monotonicMillisecondsNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now.tv_sec) * 1000 +
+                                      static_cast<std::uint64_t>(now.tv_nsec) / 1'000'000);
+}
+
+TEST_F(SdlPlatformTest, MillisecondsAreTheSystemsMonotonicClock)
+{
+    // Not a clock that starts with the program: the seed must differ between runs.
+    SdlPlatform platform;
+    for (int i = 0; i < 5; ++i) {
+        const std::uint32_t before = monotonicMillisecondsNow();
+        const std::uint32_t read = platform.milliseconds();
+        const std::uint32_t after = monotonicMillisecondsNow();
+        // Unsigned differences, so a wrap of the 32 bits in between does no harm.
+        EXPECT_LE(static_cast<std::uint32_t>(read - before), static_cast<std::uint32_t>(after - before))
+            << "read " << read << " between " << before << " and " << after;
+    }
+}
+
+TEST_F(SdlPlatformTest, SleepsNeverEndEarly)
+{
+    SdlPlatform platform;
+    using Clock = std::chrono::steady_clock;
+    struct Run {
+        int milliseconds;
+        int count;
+    };
+    for (const Run run : {Run{1, 200}, Run{15, 40}, Run{100, 5}}) {
+        int early = 0;
+        double shortest = 1e9;
+        for (int i = 0; i < run.count; ++i) {
+            const Clock::time_point start = Clock::now();
+            platform.sleep(run.milliseconds);
+            const double slept = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            shortest = std::min(shortest, slept);
+            early += slept < run.milliseconds ? 1 : 0;
+        }
+        EXPECT_EQ(early, 0) << run.count << " sleeps of " << run.milliseconds << " ms: " << early
+                            << " ended early, the shortest after " << shortest << " ms";
+    }
+}
+
+void push(SDL_Event event)
+{
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+void pushMotion(int x, int y, Uint32 buttons)
+{
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    event.motion.state = buttons;
+    push(event);
+}
+
+void pushButton(Uint32 type, Uint8 button, int x, int y)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = button;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = x;
+    event.button.y = y;
+    push(event);
+}
+
+void pushKey(SDL_Scancode key)
+{
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.scancode = key;
+    push(event);
+}
+
+struct PointerStep {
+    int x, y;
+    Uint32 buttons;
+    int areaX, areaY;  // where the game sees the pointer afterwards
+};
+
+void checkPointer(SdlPlatform& platform, const std::vector<PointerStep>& steps)
+{
+    for (const PointerStep& step : steps) {
+        pushMotion(step.x, step.y, step.buttons);
+        platform.flushKeys();  // takes in the pending events
+        EXPECT_EQ(platform.mouseX(), step.areaX) << "after (" << step.x << ", " << step.y << ")";
+        EXPECT_EQ(platform.mouseY(), step.areaY) << "after (" << step.x << ", " << step.y << ")";
+    }
+}
+
+TEST_F(SdlPlatformTest, PointerInAScaledWindowIsMappedToTheArea)
+{
+    SdlPlatform platform(WindowMode{2, false});
+    platform.openWindow(Canvas::width, Canvas::height, 60, "Rimeholt test");
+    checkPointer(platform, {
+                               {601, 401, 0, 300, 200},
+                               {1599, 1199, 0, 799, 599},
+                               // Held, the pointer goes beyond the edges, rounded down.
+                               {-1, 10, SDL_BUTTON_LMASK, -1, 5},
+                               {1700, -3, SDL_BUTTON_RMASK, 850, -2},
+                               {20, 30, SDL_BUTTON_MMASK, 10, 15},
+                           });
+
+    // A press is a place too, and the button counts as held from there.
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1201, 801);
+    platform.flushKeys();
+    EXPECT_TRUE(platform.mouseDown(MouseButton::left));
+    EXPECT_EQ(platform.mouseX(), 600);
+    EXPECT_EQ(platform.mouseY(), 400);
+    pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1201, 801);
+    platform.flushKeys();
+    EXPECT_FALSE(platform.mouseDown(MouseButton::left));
+}
+
+TEST_F(SdlPlatformTest, PointerOverTheBlackAroundTheAreaCountsOnlyWithAButtonHeld)
+{
+    // The dummy driver's screen is 1024 x 768: full screen, the area lies at (112, 84).
+    SdlPlatform platform(WindowMode{1, true});
+    platform.openWindow(Canvas::width, Canvas::height, 60, "Rimeholt test");
+    checkPointer(platform, {
+                               {112, 84, 0, 0, 0},
+                               {911, 683, 0, 799, 599},
+                               {500, 400, 0, 388, 316},
+                               // Over the black with no button held: the last place is kept.
+                               {50, 50, 0, 388, 316},
+                               {1000, 700, 0, 388, 316},
+                               {111, 400, 0, 388, 316},
+                               // Held, it counts wherever it is.
+                               {50, 50, SDL_BUTTON_LMASK, -62, -34},
+                               {1000, 700, SDL_BUTTON_LMASK, 888, 616},
+                               // Let go over the black: kept where the drag left it.
+                               {1010, 710, 0, 888, 616},
+                           });
+}
+
+TEST_F(SdlPlatformTest, TheScreenSaverIsHeldOffOnlyInPlay)
+{
+    SdlPlatform platform;
+    platform.openWindow(Canvas::width, Canvas::height, 60, "Rimeholt test");
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled()) << "off on the title screen";
+
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10);
+    platform.waitMouse();
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled()) << "on in play";
+
+    pushKey(SDL_SCANCODE_A);
+    platform.waitKey();
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled()) << "off on the game-over screen";
+}
+
+TEST_F(SdlPlatformTest, AKeyWithoutACodeOfItsOwnEndsTheKeyWait)
+{
+    SdlPlatform platform;
+    platform.openWindow(Canvas::width, Canvas::height, 60, "Rimeholt test");
+    // The second key is there so that a platform that ignores the first cannot wait forever.
+    for (const SDL_Scancode key : {SDL_SCANCODE_POWER, SDL_SCANCODE_UNKNOWN, SDL_SCANCODE_MUTE}) {
+        pushKey(key);
+        pushKey(SDL_SCANCODE_A);
+        EXPECT_EQ(platform.waitKey(), key == SDL_SCANCODE_MUTE ? 173 : 255) << SDL_GetScancodeName(key);
+        platform.flushKeys();
+    }
+}
+
+}  // namespace
+}  // namespace rimeholt
