@@ -1,6 +1,6 @@
 #include "game/check_value.h"
 
-#include <bit>
+#include <cstring>
 
 #include "game/game.h"
 
@@ -18,7 +18,12 @@ public:
         hash_ ^= hash_ >> 29;
     }
     void add(std::int32_t value) { add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(value))); }
-    void add(float value) { add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(value))); }
+    void add(float value)
+    {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        add(static_cast<std::uint64_t>(bits));
+    }
     std::uint64_t value() const { return hash_; }
 
 private:

@@ -1,0 +1,24 @@
+// The ways a demo runs, shared by every front end: recorded while the player plays,
+// played back at the game's pace, or timed as fast as the machine goes.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "demo/demo_file.h"
+#include "platform/platform.h"
+
+namespace rimeholt {
+
+// Plays the game on `machine` and records it into `out`. Never returns.
+[[noreturn]] void runRecorded(Platform& machine, std::ostream& out);
+
+// Reads the demo at `path`, or ends the program with its message on standard error and
+// status 1. Front ends call it before they open anything, so a bad file opens no window.
+demo::Demo readDemoOrExit(const std::string& path);
+
+// Plays `demo` (named `name` in messages) on `machine`, at the game's pace or as fast as
+// it goes; the fastest run ends with one line of figures on standard output. Never returns.
+[[noreturn]] void runDemo(Platform& machine, const demo::Demo& demo, const std::string& name, bool fastest);
+
+}  // namespace rimeholt
