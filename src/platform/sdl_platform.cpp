@@ -196,7 +196,9 @@ void SdlPlatform::waitMouse()
 
 int SdlPlatform::waitKey()
 {
-    // The game is over, and the screen may wait for a key a long time.
+    // The game is over, and the screen may wait for a key a long time. (SDL 2.26 on X with
+    // no D-Bus screen saver service does not lift the XScreenSaverSuspend it made for play,
+    // so there the X saver stays off until the game ends.)
     SDL_EnableScreenSaver();
     waitForPress(&InputState::keyPresses);
     return input_.lastKey();

@@ -18,26 +18,12 @@ from Xlib import X
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import (  # noqa: E402
     RED, SKY, Game, XServer, colour_counts, focus_thief, give_focus, input_focus, is_title,
-    minimise, read_score, restore, save_screenshot, wait_until)
+    minimise, read_score, restore, save_screenshot, wait_until, white_reach)
 
 EXECUTABLE = None
 
-WHITE = (255, 255, 255)
 FRAMES_PER_SECOND = 60
 SCORE_PER_SECOND = FRAMES_PER_SECOND / 10
-
-
-def white_reach(image, x, y, limit=120):
-    """How far the white around (x, y) reaches, the least of the four directions along the
-    row and the column: a snowball's radius, give or take a pixel, when it is centred there.
-    A drifting snow flake that touches one arm does not lengthen the others."""
-    arms = []
-    for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
-        length = 0
-        while length < limit and image.getpixel((x + dx * length, y + dy * length)) == WHITE:
-            length += 1
-        arms.append(length)
-    return min(arms)
 
 
 class WindowLife(unittest.TestCase):

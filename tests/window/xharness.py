@@ -5,6 +5,7 @@ whatever happens to a test.
 """
 
 import atexit
+import operator
 import os
 import re
 import select
@@ -89,14 +90,16 @@ def game_environment(display_name=None):
 
 
 class XServer:
-    """A private Xvfb, 1024x768 at depth 24, on whatever display number is free."""
+    """A private Xvfb, 1024x768 (or the size asked for) at depth 24, on whatever display
+    number is free."""
 
-    def __init__(self):
+    def __init__(self, width=SCREEN_WIDTH, height=SCREEN_HEIGHT):
+        self.width, self.height = width, height
         read_end, write_end = os.pipe()
         try:
             self.process = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                 f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-nolisten", "tcp", "-noreset"],
+                 f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
                 pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                 start_new_session=True)
         finally:
@@ -189,8 +192,9 @@ class XServer:
 class Game:
     """One run of the game on an XServer (or on no display at all, with server=None)."""
 
-    def __init__(self, executable, server=None, cwd=None, env=None, **popen):
-        """`popen` goes to subprocess.Popen as it is (user=, group=, preexec_fn=, ...)."""
+    def __init__(self, executable, server=None, cwd=None, env=None, args=(), **popen):
+        """`args` follow the executable on its command line; `popen` goes to
+        subprocess.Popen as it is (user=, group=, preexec_fn=, ...)."""
         self.server = server
         self.scratch = tempfile.mkdtemp(prefix="rimeholt-run-")
         self.cwd = cwd if cwd is not None else self.scratch
@@ -199,7 +203,7 @@ class Game:
         if env is None:
             env = server.env if server is not None else game_environment()
         self.started = time.monotonic()
-        self.process = subprocess.Popen([executable], cwd=self.cwd, env=env,
+        self.process = subprocess.Popen([executable, *map(str, args)], cwd=self.cwd, env=env,
                                         stdin=subprocess.DEVNULL, stdout=self._stdout,
                                         stderr=self._stderr, start_new_session=True, **popen)
         self.window = None
@@ -243,9 +247,21 @@ class Game:
             windows = self.server.windows_named("Rimeholt")
             return windows[0] if len(windows) == 1 else None
         self.window = wait_until(appeared, timeout, what="the Rimeholt window")
+        self.locate()
+        return self.window
+
+    def locate(self):
+        """Reads the window's place on the screen again (after it was moved) and returns
+        its size."""
         where = self.window.translate_coords(self.server.root, 0, 0)
         self.origin = (-where.x, -where.y)
-        return self.window
+        geometry = self.window.get_geometry()
+        return geometry.width, geometry.height
+
+    def window_shot(self):
+        """The whole window as it is on the screen now (it must lie on the screen)."""
+        width, height = self.locate()
+        return self.server.grab(*self.origin, width, height)
 
     def wait_title(self, timeout=10):
         """Waits for the title screen and returns it, once it listens to the mouse: for its
@@ -302,6 +318,60 @@ def is_title(image):
     """The title: sky-coloured with red lines, nothing more (exact colours)."""
     counts = colour_counts(image)
     return set(counts) <= {SKY, RED} and counts.get(RED, 0) > 0 and counts.get(SKY, 0) > 0
+
+
+def layout(window_width, window_height, area_width=AREA_WIDTH, area_height=AREA_HEIGHT):
+    """Where the game shows its drawing area in a window of this size: (left, top, width,
+    height). The largest whole scale that fits, centred; below scale 1 the area shrunk to
+    the window's width or height, whichever is short, keeping its shape, never less than a
+    pixel."""
+    scale = min(window_width // area_width, window_height // area_height)
+    if scale > 0:
+        width, height = area_width * scale, area_height * scale
+    elif window_width * area_height <= window_height * area_width:
+        width, height = window_width, max(1, window_width * area_height // area_width)
+    else:
+        width, height = max(1, window_height * area_width // area_height), window_height
+    return (window_width - width) // 2, (window_height - height) // 2, width, height
+
+
+def expected_view(area, window_width, window_height):
+    """What a window of this size must show of a frame of the drawing area (an 800x600
+    RGB image): each window pixel of the area's rectangle takes the area pixel under it,
+    rounded down, and black everywhere else."""
+    left, top, width, height = layout(window_width, window_height, area.width, area.height)
+    raw = area.tobytes()
+    pixel = [raw[i:i + 3] for i in range(0, len(raw), 3)]
+    columns = [x * area.width // width for x in range(width)]
+    black_row = bytes(3 * window_width)
+    left_bar, right_bar = bytes(3 * left), bytes(3 * (window_width - left - width))
+    rows, last_source, last_row = [], None, None
+    for y in range(window_height):
+        if y < top or y >= top + height:
+            rows.append(black_row)
+            continue
+        source = (y - top) * area.height // height
+        if source != last_source:
+            indices = [source * area.width + c for c in columns]
+            # itemgetter of one index gives the item itself, not a tuple of one
+            chosen = operator.itemgetter(*indices)(pixel) if len(indices) > 1 else (pixel[indices[0]],)
+            last_row = left_bar + b"".join(chosen) + right_bar
+            last_source = source
+        rows.append(last_row)
+    return Image.frombytes("RGB", (window_width, window_height), b"".join(rows))
+
+
+def first_difference(a, b):
+    """The first pixel where two equally sized RGB images differ, or None."""
+    difference = ImageChops.difference(a, b).getbbox()
+    if difference is None:
+        return None
+    left, top, right, bottom = difference
+    for y in range(top, bottom):
+        for x in range(left, right):
+            if a.getpixel((x, y)) != b.getpixel((x, y)):
+                return (x, y), a.getpixel((x, y)), b.getpixel((x, y))
+    return None
 
 
 def equal_mask(a, b):
@@ -459,3 +529,53 @@ def read_score(image):
     if text is None or not text.startswith("SCORE: ") or not text[7:].isdigit():
         return None
     return int(text[7:])
+
+
+# --- the game-over screen and snowballs ----------------------------------------------
+
+GAME_OVER_BAND = (0, 200, AREA_WIDTH, 48)  # the big "YOU LOST!" line, cheap to poll
+
+
+def is_game_over_band(strip):
+    """The band of the game-over screen's big line: clear colour and red, nothing else."""
+    counts = strip.getcolors(2)  # None when there are more than two colours
+    return counts is not None and {colour for _, colour in counts} == {SKY, RED}
+
+
+def wait_game_over(game, timeout=45):
+    """Waits without any input for the unplayed game to be lost (the first spider gets
+    through after 16 to 35 s) and returns the game-over screen of the 800x600 area."""
+    def over():
+        if not game.running():
+            raise RuntimeError(f"the game exited ({game.process.returncode}) in play; "
+                               f"stderr: {game.stderr()!r}")
+        return is_game_over_band(game.strip(*GAME_OVER_BAND))
+    wait_until(over, timeout, interval=0.1, what="the game-over screen")
+    return game.shot()
+
+
+WHITE = (255, 255, 255)
+
+
+def white_reach(image, x, y, limit=120):
+    """How far the white around (x, y) reaches, the least of the four directions along the
+    row and the column: a snowball's radius, give or take a pixel, when it is centred there.
+    A drifting snow flake that touches one arm does not lengthen the others."""
+    arms = []
+    for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+        length = 0
+        while length < limit and 0 <= x + dx * length < image.width and \
+                0 <= y + dy * length < image.height and \
+                image.getpixel((x + dx * length, y + dy * length)) == WHITE:
+            length += 1
+        arms.append(length)
+    return min(arms)
+
+
+def wait_snowball(game, x, y, radius, timeout=3):
+    """Waits for a snowball of a radius of `radius` window pixels or more to be centred at
+    (x, y) of the window; returns the whole window then."""
+    def rolled():
+        shot = game.window_shot()
+        return shot if white_reach(shot, x, y) >= radius else None
+    return wait_until(rolled, timeout, what=f"a snowball under the pointer at {(x, y)} of the window")

@@ -1,0 +1,213 @@
+"""The game's window resized from outside (by a window manager, a tool, the player) on the
+title screen, in play and on the game-over screen: the game keeps running and reacting, and
+the window shows the drawing area at the largest whole scale that fits, centred, with black
+around it, or shrunk to fit when not even scale 1 fits, pixel for pixel.
+
+    /usr/bin/python3 test_window_sizes.py PATH/TO/rimeholt
+
+There is no window manager under Xvfb, so `xdotool windowsize` really changes the window's
+size, though the window asks not to be resized. The screen is 2048x1536 so that scale 2
+fits: the window is moved to the screen's corner first, so all of it can be looked at.
+"""
+
+import contextlib
+import os
+import sys
+import time
+import unittest
+
+from PIL import Image
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xharness import (  # noqa: E402
+    SKY, RED, Game, XServer, colour_counts, equal_fraction, expected_view, first_difference,
+    input_focus, is_title, layout, read_score, save_screenshot, wait_game_over, wait_snowball,
+    wait_until)
+
+EXECUTABLE = None
+SCREEN = (2048, 1536)
+
+# Sizes around every edge of the rule: a pixel, a pixel short of scale 1 each way, scale 1
+# with a pixel to spare, shrunk by half, odd shapes, scale 2 exactly and with black around
+# it (the whole screen).
+SIZES = ((1, 1), (799, 600), (800, 599), (801, 601), (400, 300), (333, 777), (1000, 700),
+         (1600, 1200), SCREEN, (800, 10), (10, 800), (1024, 768))
+# Resized again and again without waiting: today's frame may land in a surface of any of
+# these sizes.
+BURST = ((1, 1), (10, 10), (799, 600), (400, 300), (1000, 700), (3, 900), (1600, 1200),
+         (800, 599), (640, 480), (1, 1), (2048, 1536), (10, 10), (801, 601), (200, 150)) * 3
+
+
+class ResizedWindow(unittest.TestCase):
+    def setUp(self):
+        self.server = XServer(*SCREEN)
+        self.addCleanup(self.server.stop)
+
+    def start(self):
+        """The game on its title screen, moved to the screen's corner and given the focus,
+        so that keys reach it wherever the pointer is. Returns it and the title (800x600)."""
+        game = Game(EXECUTABLE, self.server)
+        self.addCleanup(game.kill)
+        game.wait_window()
+        title = game.wait_title()
+        self.server.xdotool("windowmove", game.window.id, 0, 0)
+        wait_until(lambda: game.locate() and game.origin == (0, 0), 5, what="the window to move")
+        self.server.xdotool("windowfocus", game.window.id)
+        wait_until(lambda: input_focus(self.server) == game.window.id, 5, what="the game to take the focus")
+        return game, title
+
+    def assert_alive(self, game):
+        if not game.running():
+            self.fail(f"the game died: status {game.process.poll()}, stderr {game.stderr()!r}")
+
+    @contextlib.contextmanager
+    def watching(self, game):
+        """Whatever fails while the game's window is handled (xdotool, X requests on the
+        window, a wait), a game that died is the news."""
+        self.assert_alive(game)
+        try:
+            yield
+        except Exception:
+            self.assert_alive(game)
+            raise
+
+    def resize(self, game, width, height):
+        with self.watching(game):
+            self.server.xdotool("windowsize", game.window.id, width, height)
+            wait_until(lambda: game.locate() == (width, height), 5, what=f"the window to be {width}x{height}")
+
+    def burst(self, game, pause=0.0):
+        """Every size of BURST in one xdotool call, `pause` seconds apart."""
+        commands = []
+        for width, height in BURST:
+            commands += ["windowsize", game.window.id, width, height]
+            if pause:
+                commands += ["sleep", pause]
+        with self.watching(game):
+            self.server.xdotool(*commands, timeout=60)
+        time.sleep(0.2)
+        self.assert_alive(game)
+
+    def assert_shows(self, game, area, size, name=None):
+        """The window, once resized to `size`, shows `area` (a still 800x600 frame) by the
+        rule, pixel for pixel."""
+        self.resize(game, *size)
+        expected = expected_view(area, *size)
+        last = []
+
+        def shows():
+            last[:] = [game.window_shot()]
+            return last[0].tobytes() == expected.tobytes()
+        try:
+            with self.watching(game):
+                wait_until(shows, 5, what=f"the frame laid out in {size[0]}x{size[1]}")
+        except TimeoutError:
+            where, seen, wanted = first_difference(last[0], expected)
+            self.fail(f"{size[0]}x{size[1]}: the window shows {seen} at {where}, the rule {wanted} "
+                      f"(area at {layout(*size)}); {equal_fraction(last[0], expected):.3f} of it right")
+        if name:
+            save_screenshot(last[0], name)
+
+    def test_the_title_laid_out_in_every_size(self):
+        game, title = self.start()
+        for size in SIZES:
+            self.assert_alive(game)
+            with self.subTest(size=size):
+                self.assert_shows(game, title, size)
+        self.burst(game)
+        self.assert_shows(game, title, (1000, 700), "resized_title.png")
+        # Still waiting for its click, which starts play even on the black around the area.
+        self.server.move_pointer(50, 650)
+        self.server.xdotool("click", 1)
+        wait_until(lambda: not is_title(game.window_shot().crop((100, 50, 900, 650))), 5, what="play to begin")
+
+    def test_play_resized_keeps_running_reacting_and_laid_out(self):
+        game, title = self.start()
+        background = Image.open(os.path.join(os.path.dirname(EXECUTABLE), "bg.png")).convert("RGB")
+        self.resize(game, 1000, 700)
+        self.server.move_pointer(500, 350)
+        self.server.xdotool("click", 1)
+        wait_until(lambda: not is_title(game.window_shot().crop((100, 50, 900, 650))), 5, what="play to begin")
+
+        # The frame changes 60 times a second here, and each flip lays it out in the size of
+        # that moment.
+        self.burst(game, pause=0.02)
+        for size in ((1000, 700), (400, 300), (799, 600), (1600, 1200), SCREEN, (1, 1)):
+            self.assert_alive(game)
+            with self.subTest(size=size):
+                self.resize(game, *size)
+                time.sleep(0.1)
+                self.assert_play_laid_out(game.window_shot(), background)
+
+        # The pointer is mapped through the layout: a snowball rolls under it, at scale 2,
+        # shrunk to half, and at scale 1 with black around it. The three places in the area
+        # lie apart, so that no snowball lands on another (it would be grey, stacked).
+        for size, window_point, area_point in (((1600, 1200), (601, 401), (300, 200)),
+                                               ((400, 300), (280, 210), (560, 420)),
+                                               ((1000, 700), (250, 500), (150, 450))):
+            with self.subTest(size=size):
+                self.resize(game, *size)
+                self.server.move_pointer(*window_point)
+                self.server.xdotool("mousedown", 1)
+                try:
+                    shot = wait_snowball(game, *window_point, 6)
+                finally:
+                    self.server.xdotool("mouseup", 1)
+                self.assert_play_laid_out(shot, background)
+                left, top, width, height = layout(*size)
+                mapped = ((window_point[0] - left) * 800 // width, (window_point[1] - top) * 600 // height)
+                self.assertEqual(mapped, area_point, "the test's own arithmetic")
+                if size == (1000, 700):
+                    save_screenshot(shot, "resized_play.png")
+        self.assertIsNotNone(read_score(game.window_shot().crop((100, 50, 900, 650))), "no score at scale 1")
+
+        # Escape still ends it, from a tiny window.
+        self.resize(game, 1, 1)
+        self.server.xdotool("key", "Escape")
+        self.assertEqual(game.wait_exit(5), 0, game.stderr())
+        self.assertEqual(game.stderr(), "")
+
+    def assert_play_laid_out(self, shot, background):
+        """A play frame in a window of any size: black around the area, the background
+        picture laid out by the rule inside it, and at whole scales blocks of one colour."""
+        left, top, width, height = layout(shot.width, shot.height)
+        right, bottom = left + width, top + height
+        for box in ((0, 0, shot.width, top), (0, bottom, shot.width, shot.height), (0, top, left, bottom),
+                    (right, top, shot.width, bottom)):
+            if box[0] < box[2] and box[1] < box[3]:
+                self.assertEqual(set(colour_counts(shot.crop(box))), {(0, 0, 0)},
+                                 f"not black around the area at {box} of {shot.size}")
+        area = shot.crop((left, top, right, bottom))
+        if width >= 100:
+            self.assertGreater(equal_fraction(area, expected_view(background, width, height)), 0.6,
+                               f"the background picture is not laid out by the rule in {shot.size}")
+        if width > 800:
+            scale = width // 800
+            small = area.resize((800, 600), Image.NEAREST)
+            self.assertEqual(small.resize((width, height), Image.NEAREST).tobytes(), area.tobytes(),
+                             f"scale {scale}: not made of {scale}x{scale} blocks")
+            self.assertNotIn(SKY, colour_counts(small), "the title's colour in play")
+
+    def test_the_game_over_screen_laid_out_in_every_size_and_any_key_still_ends_it(self):
+        game, _ = self.start()
+        self.server.move_pointer(400, 300)
+        self.server.xdotool("click", 1)
+        game.wait_shot(lambda image: not is_title(image), 5, "play to begin")
+        over = wait_game_over(game)
+        self.assertEqual(set(colour_counts(over)), {SKY, RED})
+        for size in SIZES:
+            self.assert_alive(game)
+            with self.subTest(size=size):
+                self.assert_shows(game, over, size, "resized_game_over.png" if size == SCREEN else None)
+        self.burst(game)
+        self.assert_shows(game, over, (640, 480))
+        self.server.xdotool("key", "q")
+        self.assertEqual(game.wait_exit(5), 0, game.stderr())
+        self.assertEqual(game.stderr(), "")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit("usage: test_window_sizes.py PATH/TO/rimeholt [unittest options]")
+    EXECUTABLE = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
