@@ -1,11 +1,49 @@
 // Rimeholt: defend the ice kingdom with snowmen.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "app/demo_runs.h"
 #include "app/options.h"
 #include "game/startup.h"
+#include "platform/headless_platform.h"
 #include "platform/sdl_platform.h"
+
+namespace {
+
+using rimeholt::Options;
+
+// Files named on the command line are opened before the platform starts, since it makes
+// the game's own folder the working directory; and a bad one opens no window.
+struct DemoFiles {
+    std::optional<rimeholt::demo::Demo> played;
+    std::ofstream recorded;
+};
+
+DemoFiles openDemoFiles(const Options& options)
+{
+    DemoFiles files;
+    switch (options.demo) {
+    case Options::Demo::none: break;
+    case Options::Demo::play:
+    case Options::Demo::timedemo: files.played = rimeholt::readDemoOrExit(options.demoFile); break;
+    case Options::Demo::record:
+        files.recorded.open(options.demoFile, std::ios::binary | std::ios::trunc);
+        if (!files.recorded) {
+            std::fprintf(stderr, "rimeholt: %s: cannot be created (%s)\n", options.demoFile.c_str(),
+                         std::strerror(errno));
+            std::exit(1);
+        }
+        break;
+    }
+    return files;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -18,19 +56,26 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "rimeholt: %s\n%s", parsed.error.c_str(), rimeholt::usage().c_str());
         return 2;
     }
-    const rimeholt::Options& options = *parsed.options;
+    const Options& options = *parsed.options;
     switch (options.action) {
-    case rimeholt::Options::Action::showHelp:
+    case Options::Action::showHelp:
         std::fputs(rimeholt::usage().c_str(), stdout);
         return 0;
-    case rimeholt::Options::Action::showVersion:
+    case Options::Action::showVersion:
         std::puts(rimeholt::versionLine().c_str());
         return 0;
-    case rimeholt::Options::Action::play:
+    case Options::Action::play:
         break;
     }
 
-    rimeholt::SdlPlatform platform(rimeholt::WindowMode{options.scale, options.fullscreen});
+    DemoFiles demo = openDemoFiles(options);
+    if (options.headless) {
+        rimeholt::HeadlessPlatform platform(rimeholt::HeadlessPlatform::executableFolder());
+        rimeholt::runDemo(platform, *demo.played, options.demoFile, true);
+    }
+
+    const bool timed = options.demo == Options::Demo::timedemo;
+    rimeholt::SdlPlatform platform(rimeholt::WindowMode{options.scale, options.fullscreen, !timed});
     // Only a window that fits can be played in; the size of the screen is known once SDL runs.
     if (options.scale > 1) {
         const int largest = platform.largestScale();
@@ -40,5 +85,10 @@ int main(int argc, char** argv)
             platform.end(2);
         }
     }
-    rimeholt::runGame(platform);
+    switch (options.demo) {
+    case Options::Demo::none: rimeholt::runGame(platform);
+    case Options::Demo::record: rimeholt::runRecorded(platform, demo.recorded);
+    case Options::Demo::play: rimeholt::runDemo(platform, *demo.played, options.demoFile, false);
+    case Options::Demo::timedemo: rimeholt::runDemo(platform, *demo.played, options.demoFile, true);
+    }
 }

@@ -88,6 +88,15 @@ TEST(Options, RefusedWithTheCauseNamed)
         {{"play"}, "'play'"},
         // A bad option is refused even next to --help: the player mistyped something.
         {{"--help", "--bogus"}, "'--bogus'"},
+        // Demos: one file, one way.
+        {{"--record"}, "--record needs a file"},
+        {{"--play="}, "--play needs a file"},
+        {{"--record", "a.demo", "--play", "b.demo"}, "only one of"},
+        {{"--timedemo", "a.demo", "--timedemo", "a.demo"}, "only one of"},
+        {{"--headless"}, "--headless goes only with --timedemo"},
+        {{"--play", "a.demo", "--headless"}, "--headless goes only with --timedemo"},
+        {{"--timedemo", "a.demo", "--headless", "--scale", "2"}, "takes no --scale"},
+        {{"--timedemo", "a.demo", "--headless=yes"}, "--headless"},
     };
     for (const Case& c : cases) {
         const ParsedOptions parsed = parse(c.arguments);
@@ -97,10 +106,41 @@ TEST(Options, RefusedWithTheCauseNamed)
     }
 }
 
+TEST(Options, DemosTakeTheirFile)
+{
+    using Demo = Options::Demo;
+    struct Case {
+        std::vector<std::string_view> arguments;
+        Demo demo;
+        std::string_view file;
+        bool headless;
+        int scale;
+    };
+    const Case cases[] = {
+        {{"--record", "game.demo"}, Demo::record, "game.demo", false, 1},
+        {{"--record=my game.demo", "--scale", "2"}, Demo::record, "my game.demo", false, 2},
+        {{"--play", "-"}, Demo::play, "-", false, 1},  // a file may be named anything
+        {{"--play", "--scale"}, Demo::play, "--scale", false, 1},
+        {{"--timedemo", "ref.demo"}, Demo::timedemo, "ref.demo", false, 1},
+        {{"--headless", "--timedemo", "ref.demo"}, Demo::timedemo, "ref.demo", true, 1},
+        {{"--timedemo=ref.demo", "--headless"}, Demo::timedemo, "ref.demo", true, 1},
+    };
+    for (const Case& c : cases) {
+        const ParsedOptions parsed = parse(c.arguments);
+        ASSERT_TRUE(parsed.options.has_value()) << shown(c.arguments) << parsed.error;
+        EXPECT_EQ(parsed.options->action, Options::Action::play) << shown(c.arguments);
+        EXPECT_EQ(parsed.options->demo, c.demo) << shown(c.arguments);
+        EXPECT_EQ(parsed.options->demoFile, c.file) << shown(c.arguments);
+        EXPECT_EQ(parsed.options->headless, c.headless) << shown(c.arguments);
+        EXPECT_EQ(parsed.options->scale, c.scale) << shown(c.arguments);
+    }
+}
+
 TEST(Options, UsageNamesEveryOption)
 {
     const std::string text = usage();
-    for (std::string_view option : {"--scale N", "--fullscreen", "--help", "--version"}) {
+    for (std::string_view option : {"--scale N", "--fullscreen", "--help", "--version", "--record FILE",
+                                    "--play FILE", "--timedemo FILE", "--headless"}) {
         EXPECT_NE(text.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(text.rfind("usage: rimeholt", 0), 0u) << text;

@@ -17,6 +17,14 @@ struct Options {
     int scale = 1;
     // The whole screen, in the desktop's own mode, the area scaled to fit.
     bool fullscreen = false;
+
+    // What becomes of a demo: none, a game recorded into it, or one played back from it at
+    // the game's pace or timed as fast as it goes.
+    enum class Demo { none, record, play, timedemo };
+    Demo demo = Demo::none;
+    std::string demoFile;
+    // With a timed demo: no window at all.
+    bool headless = false;
 };
 
 struct ParsedOptions {

@@ -16,6 +16,10 @@ public:
     // Pictures are loaded from `pictureFolder`.
     explicit HeadlessPlatform(std::string pictureFolder) : pictureFolder_(std::move(pictureFolder)) {}
 
+    // The folder that holds the running program, where its pictures lie; the working
+    // directory where the system cannot tell.
+    static std::string executableFolder();
+
     void openWindow(int, int, int, const std::string&) override {}
     Image loadImage(const std::string& path) override;
     Canvas& canvas() override { return canvas_; }

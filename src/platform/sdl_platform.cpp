@@ -146,8 +146,9 @@ std::uint32_t SdlPlatform::milliseconds()
 void SdlPlatform::flip()
 {
     pumpEvents();
-    const std::int64_t showAt = pacer_.showTime(monotonicMilliseconds());
-    sleepUntil(showAt * 1'000'000);
+    if (mode_.paced) {
+        sleepUntil(pacer_.showTime(monotonicMilliseconds()) * 1'000'000);
+    }
     present();
 }
 

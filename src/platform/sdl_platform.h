@@ -22,6 +22,8 @@ struct WindowMode {
     int scale = 1;
     // The whole screen in the desktop's own mode, the area at the largest scale that fits.
     bool fullscreen = false;
+    // Flips paced to the refresh rate; off, each flip shows at once (a timed demo).
+    bool paced = true;
 };
 
 class SdlPlatform final : public Platform {
