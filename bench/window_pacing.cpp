@@ -1,14 +1,17 @@
 // Pacing and CPU in a real window: 600 frames of the frame loop's rhythm (compose the
-// typical frame, flip with pacing, sleep 15 ms) on the real SDL platform. Reports the
-// frame rate, the intervals between flips and the CPU the process used per wall second.
+// typical frame, flip with pacing, sleep 15 ms) on the real SDL platform, in the window the
+// game's own options ask for (none, --scale N, --fullscreen). Reports the window's layout,
+// the frame rate, the intervals between flips and the CPU the process used per wall second.
 // Run it under a display (tools/measure-pacing starts a private Xvfb for it).
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
+#include "app/options.h"
 #include "platform/sdl_platform.h"
 #include "typical_frame.h"
 
@@ -31,15 +34,32 @@ double percentile(std::vector<double> values, double fraction)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     using Clock = std::chrono::steady_clock;
     constexpr int frames = 600;
+    // Played before measuring: time for a window manager (or the measuring script, under Xvfb,
+    // which has none) to give a full-screen window the whole screen.
+    constexpr int warmUpFrames = 120;
 
-    rimeholt::SdlPlatform platform;
+    const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
+    const rimeholt::ParsedOptions parsed = rimeholt::parseOptions(arguments);
+    if (!parsed.options || parsed.options->action != rimeholt::Options::Action::play ||
+        parsed.options->demo != rimeholt::Options::Demo::none) {
+        std::fprintf(stderr, "usage: rimeholt_bench_pacing [--scale N | --fullscreen]\n");
+        return 2;
+    }
+
+    rimeholt::SdlPlatform platform(rimeholt::WindowMode{parsed.options->scale, parsed.options->fullscreen});
     platform.openWindow(rimeholt::Canvas::width, rimeholt::Canvas::height, 60, "Rimeholt pacing");
     const rimeholt::bench::GamePictures pictures;
     rimeholt::bench::TypicalScene scene;
+    for (int frame = 0; frame < warmUpFrames; ++frame) {
+        scene.snowOffset = frame;
+        rimeholt::bench::composeTypicalFrame(platform.canvas(), pictures, scene);
+        platform.flip();
+        platform.sleep(15);
+    }
 
     std::vector<Clock::time_point> flips;
     const double cpuBefore = cpuSeconds();
@@ -59,6 +79,9 @@ int main()
         intervals.push_back(std::chrono::duration<double, std::milli>(flips[i] - flips[i - 1]).count());
     }
     const double span = std::chrono::duration<double>(flips.back() - flips.front()).count();
+    const rimeholt::Viewport& view = platform.viewport();
+    std::printf("window              %d x %d, the area %d x %d at (%d, %d)\n", view.windowWidth, view.windowHeight,
+                view.width, view.height, view.left, view.top);
     std::printf("frames per second   %.2f\n", static_cast<double>(intervals.size()) / span);
     std::printf("interval median     %.2f ms\n", percentile(intervals, 0.5));
     std::printf("interval p95        %.2f ms\n", percentile(intervals, 0.95));

@@ -148,6 +148,26 @@ TEST(Viewport, EveryWindowPixelShowsTheAreaPixelUnderItOrBlack)
     }
 }
 
+TEST(Viewport, TheAreaAloneLeavesTheRestOfTheWindowAsItWas)
+{
+    // What a frame redraws when the black around the area is already there.
+    const std::vector<std::uint32_t> area = numberedArea();
+    for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{1000, 3000}, std::pair{799, 600}}) {
+        const Viewport v = layoutViewport(width, height, areaWidth, areaHeight);
+        Window whole(width, height);
+        showArea(v, area.data(), whole.pixels.data(), whole.pitchPixels * 4);
+        Window part(width, height);
+        drawArea(v, area.data(), part.pixels.data(), part.pitchPixels * 4);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const bool inside = x >= v.left && x < v.left + v.width && y >= v.top && y < v.top + v.height;
+                ASSERT_EQ(part.at(x, y), inside ? whole.at(x, y) : 0xDEADBEEF)
+                    << width << " x " << height << " at (" << x << ", " << y << ")";
+            }
+        }
+    }
+}
+
 TEST(Viewport, WholeScalesAreBlocksOfOneAreaPixel)
 {
     // Spot checks worked out by hand, so the rule above is not only checked against itself.

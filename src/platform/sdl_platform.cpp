@@ -280,6 +280,7 @@ void SdlPlatform::handle(const SDL_Event& event)
             // A window resized by a window manager, a tool or the player shows the frame
             // laid out anew at once, not only at the next flip (which never comes on the
             // title and game-over screens).
+            wholeWindowDue_ = true;
             present();
             break;
         default:
@@ -310,27 +311,44 @@ void SdlPlatform::present()
     if (window_ == nullptr) {
         return;
     }
-    // The surface has the window's size now, whatever it was at the last frame.
+    // The surface has the window's size now, whatever it was at the last frame: SDL makes
+    // a new one when the window was resized.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) {
         return;
     }
-    viewport_ = layoutViewport(surface->w, surface->h, Canvas::width, Canvas::height);
+    const Viewport viewport = layoutViewport(surface->w, surface->h, Canvas::width, Canvas::height);
+    // The black around the area stays from one frame to the next in the same surface; a new
+    // surface, or one the system may have drawn over, gets all of it again.
+    const bool whole = wholeWindowDue_ || surface != lastSurface_ || viewport.windowWidth != viewport_.windowWidth ||
+                       viewport.windowHeight != viewport_.windowHeight;
+    viewport_ = viewport;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
         return;
     }
     if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
-        showArea(viewport_, canvas_.pixels(), surface->pixels, surface->pitch);
+        if (whole) {
+            drawAround(viewport, surface->pixels, surface->pitch);
+        }
+        drawArea(viewport, canvas_.pixels(), surface->pixels, surface->pitch);
     } else {
+        // Rare (X at depth 24 gives 32-bit XRGB), so converted whole, every frame.
         staging_.resize(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h));
-        showArea(viewport_, canvas_.pixels(), staging_.data(), surface->w * 4);
+        showArea(viewport, canvas_.pixels(), staging_.data(), surface->w * 4);
         SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGB888, staging_.data(), surface->w * 4,
                           surface->format->format, surface->pixels, surface->pitch);
     }
     if (SDL_MUSTLOCK(surface)) {
         SDL_UnlockSurface(surface);
     }
-    SDL_UpdateWindowSurface(window_);
+    if (whole || viewport.empty()) {
+        SDL_UpdateWindowSurface(window_);
+    } else {
+        const SDL_Rect area{viewport.left, viewport.top, viewport.width, viewport.height};
+        SDL_UpdateWindowSurfaceRects(window_, &area, 1);
+    }
+    lastSurface_ = surface;
+    wholeWindowDue_ = false;
 }
 
 }  // namespace rimeholt

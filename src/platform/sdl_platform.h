@@ -57,6 +57,9 @@ public:
     // docks); 1 even when not even that fits.
     int largestScale();
 
+    // Where the last frame was shown: the window's size and the area's place in it.
+    const Viewport& viewport() const { return viewport_; }
+
 protected:
     [[noreturn]] void endProgram(int status) override;
 
@@ -81,6 +84,10 @@ private:
     InputState input_;
     // The layout of the last frame shown, by which the pointer is mapped back.
     Viewport viewport_ = layoutViewport(Canvas::width, Canvas::height, Canvas::width, Canvas::height);
+    // The window surface of the last frame shown, and whether the next frame must draw and
+    // send all of the window, the black around the area too.
+    const void* lastSurface_ = nullptr;
+    bool wholeWindowDue_ = true;
     // For windows whose pixels are not 32-bit XRGB: the scaled frame before conversion.
     std::vector<std::uint32_t> staging_;
 };

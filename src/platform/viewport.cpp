@@ -26,6 +26,18 @@ void fillBlack(std::uint32_t* pixels, int count)
     }
 }
 
+// Each pixel of a row `scale` times over. A constant scale lets the compiler write whole
+// blocks at once, which matters at the common scales: a frame at scale 2 or 3 is 8 or 17 MB.
+template <int scale>
+void repeatPixels(const std::uint32_t* in, int count, std::uint32_t* out)
+{
+    for (int x = 0; x < count; ++x) {
+        for (int copy = 0; copy < scale; ++copy) {
+            out[x * scale + copy] = in[x];
+        }
+    }
+}
+
 // One row of the area, stretched or shrunk to the viewport's width.
 void scaleRow(const Viewport& viewport, const std::uint32_t* in, std::uint32_t* out)
 {
@@ -33,6 +45,10 @@ void scaleRow(const Viewport& viewport, const std::uint32_t* in, std::uint32_t* 
     const int areaWidth = viewport.areaWidth;
     if (width == areaWidth) {
         std::memcpy(out, in, static_cast<std::size_t>(width) * sizeof(std::uint32_t));
+    } else if (width == 2 * areaWidth) {
+        repeatPixels<2>(in, areaWidth, out);
+    } else if (width == 3 * areaWidth) {
+        repeatPixels<3>(in, areaWidth, out);
     } else if (width % areaWidth == 0) {
         const int scale = width / areaWidth;
         for (int x = 0; x < areaWidth; ++x) {
@@ -96,28 +112,38 @@ AreaPoint toArea(const Viewport& viewport, int windowX, int windowY)
 
 void showArea(const Viewport& viewport, const std::uint32_t* area, void* window, int pitch)
 {
+    drawAround(viewport, window, pitch);
+    drawArea(viewport, area, window, pitch);
+}
+
+void drawAround(const Viewport& viewport, void* window, int pitch)
+{
     const int bottom = viewport.top + viewport.height;
+    const int right = viewport.left + viewport.width;
     for (int y = 0; y < viewport.windowHeight; ++y) {
+        std::uint32_t* row = windowRow(window, pitch, y);
         if (y < viewport.top || y >= bottom || viewport.empty()) {
-            fillBlack(windowRow(window, pitch, y), viewport.windowWidth);
+            fillBlack(row, viewport.windowWidth);
+        } else {
+            fillBlack(row, viewport.left);
+            fillBlack(row + right, viewport.windowWidth - right);
         }
     }
-    if (viewport.empty()) {
-        return;
-    }
-    const int right = viewport.left + viewport.width;
+}
+
+void drawArea(const Viewport& viewport, const std::uint32_t* area, void* window, int pitch)
+{
     int lastSourceRow = -1;
     for (int y = 0; y < viewport.height; ++y) {
         std::uint32_t* row = windowRow(window, pitch, viewport.top + y);
-        fillBlack(row, viewport.left);
-        fillBlack(row + right, viewport.windowWidth - right);
         const int sourceRow = static_cast<int>(std::int64_t{y} * viewport.areaHeight / viewport.height);
         if (sourceRow == lastSourceRow) {
             // Scaled up: the rows of one block are copies of its first.
             std::memcpy(row + viewport.left, windowRow(window, pitch, viewport.top + y - 1) + viewport.left,
                         static_cast<std::size_t>(viewport.width) * sizeof(std::uint32_t));
         } else {
-            scaleRow(viewport, area + static_cast<std::ptrdiff_t>(sourceRow) * viewport.areaWidth, row + viewport.left);
+            scaleRow(viewport, area + static_cast<std::ptrdiff_t>(sourceRow) * viewport.areaWidth,
+                     row + viewport.left);
             lastSourceRow = sourceRow;
         }
     }

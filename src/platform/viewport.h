@@ -52,4 +52,9 @@ AreaPoint toArea(const Viewport& viewport, int windowX, int windowY);
 // window is written.
 void showArea(const Viewport& viewport, const std::uint32_t* area, void* window, int pitch);
 
+// The two halves of showArea: the black around the area, which stays as it is from frame
+// to frame in a window of the same size, and the area's rectangle.
+void drawAround(const Viewport& viewport, void* window, int pitch);
+void drawArea(const Viewport& viewport, const std::uint32_t* area, void* window, int pitch);
+
 }  // namespace rimeholt
