@@ -136,8 +136,7 @@ class ResizedWindow(unittest.TestCase):
             self.assert_alive(game)
             with self.subTest(size=size):
                 self.resize(game, *size)
-                time.sleep(0.1)
-                self.assert_play_laid_out(game.window_shot(), background)
+                self.wait_play_laid_out(game, background)
 
         # The pointer is mapped through the layout: a snowball rolls under it, at scale 2,
         # shrunk to half, and at scale 1 with black around it. The three places in the area
@@ -147,6 +146,7 @@ class ResizedWindow(unittest.TestCase):
                                                ((1000, 700), (250, 500), (150, 450))):
             with self.subTest(size=size):
                 self.resize(game, *size)
+                self.wait_play_laid_out(game, background)
                 self.server.move_pointer(*window_point)
                 self.server.xdotool("mousedown", 1)
                 try:
@@ -166,6 +166,25 @@ class ResizedWindow(unittest.TestCase):
         self.server.xdotool("key", "Escape")
         self.assertEqual(game.wait_exit(5), 0, game.stderr())
         self.assertEqual(game.stderr(), "")
+
+    def wait_play_laid_out(self, game, background):
+        """Waits for the next frames to be laid out in the window's new size (a slow build
+        may take a few frames to get to the resize), then checks the last one seen."""
+        last = []
+
+        def laid_out():
+            last[:] = [game.window_shot()]
+            try:
+                self.assert_play_laid_out(last[0], background)
+            except AssertionError:
+                return False
+            return True
+        with self.watching(game):
+            try:
+                wait_until(laid_out, 5, what="play laid out in the new size")
+            except TimeoutError:
+                pass
+        self.assert_play_laid_out(last[0], background)
 
     def assert_play_laid_out(self, shot, background):
         """A play frame in a window of any size: black around the area, the background
