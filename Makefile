@@ -155,7 +155,10 @@ tidy: deps
 	@./tools/install-packages $(LINT_PACKAGES)
 	CXX=clang++ $(CMAKE) -S . -B $(TIDY_DIR) -DCMAKE_BUILD_TYPE=Release -DRIMEHOLT_TESTS=OFF \
 	    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
-	git ls-files 'src/*.cpp' | xargs -P $(JOBS) -n 1 clang-tidy -p $(TIDY_DIR) --quiet
+	@# Every file of src/ that this build compiles: the browser's platform is built, and
+	@# checked by the compiler, in the WebAssembly build only.
+	/usr/bin/python3 -c 'import json, sys; print("\n".join(sorted({e["file"] for e in json.load(open(sys.argv[1])) if "/src/" in e["file"]})))' \
+	    $(TIDY_DIR)/compile_commands.json | xargs -P $(JOBS) -n 1 clang-tidy -p $(TIDY_DIR) --quiet
 
 test-clang: test-deps
 	@./tools/install-packages $(LINT_PACKAGES)
