@@ -11,7 +11,7 @@ CMAKE        ?= cmake
 # Debian packages: to build and play, and on top of that to test.
 PLAY_PACKAGES = build-essential cmake pkg-config libsdl2-dev libpng-dev
 TEST_PACKAGES = $(PLAY_PACKAGES) libgtest-dev libbenchmark-dev xvfb xdotool x11-apps \
-                python3 python3-xlib python3-pil \
+                python3 python3-xlib python3-pil chromium \
                 dpkg-dev file desktop-file-utils appstream
 # To build the Debian package: dpkg-shlibdeps (dpkg-dev) and file work out its Depends.
 PACKAGE_PACKAGES = $(PLAY_PACKAGES) dpkg-dev file
@@ -26,6 +26,7 @@ test: test-deps
 	$(CMAKE) -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DRIMEHOLT_TESTS=ON -DRIMEHOLT_WERROR=ON
 	$(CMAKE) --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) test-web
 
 deps:
 	@./tools/install-packages $(PLAY_PACKAGES)
@@ -169,3 +170,42 @@ test-clang: test-deps
 clean: clean-lint
 clean-lint:
 	rm -rf $(CLANG_DIR) $(TIDY_DIR)
+
+# ---------------------------------------------------------------------------------------
+# The browser build, in $(WEB_DIR): tools/web/build-deps installs Debian's emscripten and
+# builds zlib, libpng, GoogleTest and Benchmark for WebAssembly from Debian's sources (quick
+# once built); the page lands in $(WEB_DIR)/site.
+#   make web        builds the page
+#   make serve-web  builds it and serves it on http://127.0.0.1:$(WEB_PORT)/ for local play
+#   make test-web   the unit tests and the timedemo under node, the page in headless
+#                   Chromium (tests/web); part of make test
+WEB_DIR      ?= build-web
+WEB_PORT     ?= 8000
+WEB_PACKAGES  = python3 chromium nodejs
+WEB_DEPS      = $(abspath $(WEB_DIR))/deps
+
+.PHONY: web serve-web test-web web-configure clean-web
+web-configure:
+	./tools/web/build-deps $(WEB_DIR)
+	NODE_PATH=/usr/share/nodejs emcmake $(CMAKE) -S . -B $(WEB_DIR)/cmake -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
+	    -DCMAKE_PREFIX_PATH=$(WEB_DEPS) -DCMAKE_FIND_ROOT_PATH=$(WEB_DEPS) \
+	    "-DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node);--no-experimental-fetch" \
+	    -DRIMEHOLT_WEB_SITE=$(abspath $(WEB_DIR))/site -DRIMEHOLT_TESTS=ON -DRIMEHOLT_WERROR=ON
+
+web: web-configure
+	NODE_PATH=/usr/share/nodejs $(CMAKE) --build $(WEB_DIR)/cmake -j $(JOBS) --target rimeholt_site
+	@echo "The page is in $(WEB_DIR)/site; make serve-web serves it."
+
+serve-web: web
+	@echo "Serving $(WEB_DIR)/site on http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops it)"
+	/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory $(WEB_DIR)/site $(WEB_PORT)
+
+test-web: web-configure
+	@./tools/install-packages $(WEB_PACKAGES)
+	NODE_PATH=/usr/share/nodejs $(CMAKE) --build $(WEB_DIR)/cmake -j $(JOBS)
+	cd $(WEB_DIR)/cmake && ctest --output-on-failure -j $(JOBS)
+
+# The third-party libraries in $(WEB_DIR)/deps stay: they change only with Debian's sources.
+clean: clean-web
+clean-web:
+	rm -rf $(WEB_DIR)/cmake $(WEB_DIR)/site

@@ -1,0 +1,154 @@
+# The browser build, configured with emcmake (make web, make test-web): the page, the unit
+# tests and a timedemo run under node, and the frame benchmark under node. CMakeLists.txt
+# includes this before its libraries and stops before the desktop's part (SDL, the
+# executable, its tests, benchmarks and package), none of which exists here.
+#
+# Third-party libraries come from tools/web/build-deps: pass its deps folder as both
+# CMAKE_PREFIX_PATH and CMAKE_FIND_ROOT_PATH (emscripten's toolchain searches only below
+# the find root), and node as CMAKE_CROSSCOMPILING_EMULATOR ("node;--no-experimental-fetch").
+
+set(RIMEHOLT_WEB_SITE ${PROJECT_BINARY_DIR}/site CACHE PATH "Where the page is put together")
+# The pictures the game loads; the page fetches them into the program's file system.
+set(web_pictures bg.png snow.png coal.png carrot.png spider.png)
+list(TRANSFORM web_pictures PREPEND ${PROJECT_SOURCE_DIR}/assets/ OUTPUT_VARIABLE web_picture_sources)
+
+# Exceptions: the loaders throw (ImageError, DemoError) and the platforms and front ends
+# catch them. Only the code that catches is built with -fexceptions: in emscripten each
+# call that might throw through a function built with it goes out to JavaScript and back,
+# which costs the page some 30 KB. A throw passes through the rest of the code unseen, so
+# the game's code, which throws nothing, is built without. The tests catch the scripted
+# platform's ProgramEnded, and are built with it.
+set_source_files_properties(src/platform/png.cpp src/platform/headless_platform.cpp src/platform/web_platform.cpp
+    src/app/demo_runs.cpp PROPERTIES COMPILE_OPTIONS -fexceptions)
+add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+
+# Programs run under node read and write the host's files (NODERAWFS), see its environment
+# (node-env.js), and end with their exit status.
+function(rimeholt_node_program target)
+    target_link_options(${target} PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1
+        "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/tools/web/node-env.js")
+endfunction()
+
+# ---------------------------------------------------------------------------------------
+# The web platform. web_input and web_key_codes hold no browser code, so the tests under
+# node cover them.
+add_library(rimeholt_web_input STATIC src/platform/web_input.cpp src/platform/web_key_codes.cpp)
+target_link_libraries(rimeholt_web_input PUBLIC rimeholt_canvas)
+add_library(rimeholt_web STATIC src/platform/web_platform.cpp)
+target_link_libraries(rimeholt_web PUBLIC rimeholt_web_input PRIVATE rimeholt_png)
+
+# ---------------------------------------------------------------------------------------
+# The page: rimeholt.js and rimeholt.wasm, the page's own files and the pictures, in
+# RIMEHOLT_WEB_SITE. The game's loop blocks, so it runs under Asyncify; the calls that
+# suspend it are the two in ASYNCIFY_IMPORTS. The JavaScript is a factory
+# (createRimeholt), so the page can start a fresh game, or a demo, without reloading.
+add_executable(rimeholt_page src/app/web_main.cpp)
+target_link_libraries(rimeholt_page PRIVATE rimeholt_web rimeholt_demo_runs)
+# Asyncify rewrites every function that may be on the stack when the game is suspended,
+# which by default is any function that makes an indirect call. The libraries below never
+# call back into the game, so they are left alone; that keeps the page under 512 KB.
+set(web_never_suspended "std::*" "__cxa_*" "__cxxabiv1::*" "png_*" "inflate*" "*printf*" "*scanf*" "fmt_*"
+    "rimeholt::loadPng*" "rimeholt::decodePng*" "rimeholt::demo::readDemo*")
+list(TRANSFORM web_never_suspended REPLACE "(.+)" "\"\\1\"")
+list(JOIN web_never_suspended "," web_never_suspended)
+target_link_options(rimeholt_page PRIVATE
+    -Oz -sASYNCIFY=1 "-sASYNCIFY_IMPORTS=[\"rimeholt_yield_until\",\"rimeholt_wait_for_input\"]"
+    "-sASYNCIFY_REMOVE=[${web_never_suspended}]" -sMALLOC=emmalloc
+    -sMODULARIZE=1 -sEXPORT_NAME=createRimeholt -sENVIRONMENT=web
+    "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"addRunDependency\",\"removeRunDependency\"]"
+    -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576)
+set_target_properties(rimeholt_page PROPERTIES OUTPUT_NAME rimeholt RUNTIME_OUTPUT_DIRECTORY ${RIMEHOLT_WEB_SITE})
+
+set(web_page_files index.html rimeholt-page.js rimeholt.css)
+list(TRANSFORM web_page_files PREPEND ${PROJECT_SOURCE_DIR}/src/platform/web/ OUTPUT_VARIABLE web_page_sources)
+set(web_site_copies ${web_page_files} ${web_pictures})
+list(TRANSFORM web_site_copies PREPEND ${RIMEHOLT_WEB_SITE}/)
+add_custom_command(OUTPUT ${web_site_copies}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${RIMEHOLT_WEB_SITE}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_page_sources} ${web_picture_sources} ${RIMEHOLT_WEB_SITE}
+    DEPENDS ${web_page_sources} ${web_picture_sources}
+    COMMENT "Putting the page together in ${RIMEHOLT_WEB_SITE}")
+add_custom_target(rimeholt_site ALL DEPENDS ${web_site_copies})
+add_dependencies(rimeholt_site rimeholt_page)
+
+# ---------------------------------------------------------------------------------------
+# The timedemo under node, with the pictures beside it as the desktop has them.
+add_executable(rimeholt_node src/app/node_main.cpp)
+target_link_libraries(rimeholt_node PRIVATE rimeholt_headless rimeholt_demo_runs)
+rimeholt_node_program(rimeholt_node)
+list(TRANSFORM web_pictures PREPEND ${PROJECT_BINARY_DIR}/ OUTPUT_VARIABLE web_node_pictures)
+add_custom_command(OUTPUT ${web_node_pictures}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_picture_sources} ${PROJECT_BINARY_DIR}
+    DEPENDS ${web_picture_sources}
+    COMMENT "Copying the pictures beside rimeholt_node")
+add_custom_target(rimeholt_node_pictures ALL DEPENDS ${web_node_pictures})
+add_dependencies(rimeholt_node rimeholt_node_pictures)
+
+# ---------------------------------------------------------------------------------------
+# The unit tests under node: every tests/test_*.cpp but those of SDL, so the same game
+# runs through the same tests, the replay's hashes among them. One binary, two ctest
+# entries (node takes a good part of a second to start, so not one entry per test).
+if(RIMEHOLT_TESTS)
+    enable_testing()
+    find_package(GTest REQUIRED)
+    add_library(rimeholt_testing STATIC
+        tests/support/expected_text.cpp
+        tests/support/png_writer.cpp
+        tests/support/scripted_platform.cpp
+    )
+    target_include_directories(rimeholt_testing PUBLIC ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(rimeholt_testing PUBLIC rimeholt_game rimeholt_png PNG::PNG)
+    target_compile_options(rimeholt_testing PUBLIC -fexceptions)
+
+    file(GLOB web_unit_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/test_*.cpp)
+    # SDL's keys and the SDL platform have no place in a browser, nor has the desktop's
+    # clock, whose absolute sleep (clock_nanosleep) never returns under node.
+    list(REMOVE_ITEM web_unit_tests ${PROJECT_SOURCE_DIR}/tests/test_key_codes.cpp
+        ${PROJECT_SOURCE_DIR}/tests/test_sdl_platform.cpp ${PROJECT_SOURCE_DIR}/tests/test_clock.cpp)
+    add_executable(rimeholt_wasm_tests ${web_unit_tests} tests/web/test_web_input.cpp
+        # The desktop's window logic and command line need no SDL, so they are tested here too.
+        src/platform/viewport.cpp src/platform/video_driver.cpp src/app/options.cpp)
+    target_link_libraries(rimeholt_wasm_tests PRIVATE rimeholt_testing rimeholt_demo_runs rimeholt_web_input
+        rimeholt_headless GTest::gtest_main)
+    target_compile_definitions(rimeholt_wasm_tests PRIVATE
+        RIMEHOLT_REPLAY_HASHES="${PROJECT_SOURCE_DIR}/tests/replay/hashes.txt"
+        RIMEHOLT_FUZZ_FOLDER="${PROJECT_SOURCE_DIR}/tests/fuzz"
+        RIMEHOLT_VERSION="${PROJECT_VERSION}")
+    rimeholt_node_program(rimeholt_wasm_tests)
+    add_test(NAME wasm_replay COMMAND rimeholt_wasm_tests --gtest_filter=Replay.*)
+    add_test(NAME wasm_unit_tests COMMAND rimeholt_wasm_tests --gtest_filter=-Replay.*)
+    set_tests_properties(wasm_replay wasm_unit_tests PROPERTIES LABELS wasm TIMEOUT 300)
+endif()
+
+# ---------------------------------------------------------------------------------------
+# The timedemo under node on demos the desktop build recorded on the scripted platform
+# (tests/fuzz/demo_corpus), with the scripted platform's pictures written out as files: the
+# browser build must reach each demo's own final check (tests/web/timedemo.py).
+# RIMEHOLT_DESKTOP may name a desktop rimeholt whose timedemo must print the same.
+if(RIMEHOLT_TESTS)
+    set(RIMEHOLT_DESKTOP "" CACHE FILEPATH "A desktop rimeholt whose timedemo the browser build's must match")
+    add_executable(rimeholt_fixture_pictures tests/web/fixture_pictures.cpp)
+    target_link_libraries(rimeholt_fixture_pictures PRIVATE rimeholt_testing)
+    rimeholt_node_program(rimeholt_fixture_pictures)
+    set(web_fixture_folder ${PROJECT_BINARY_DIR}/fixture_pictures)
+    add_test(NAME wasm_fixture_pictures COMMAND ${CMAKE_COMMAND} -E make_directory ${web_fixture_folder})
+    add_test(NAME wasm_fixture_pictures_written COMMAND rimeholt_fixture_pictures ${web_fixture_folder})
+    set_tests_properties(wasm_fixture_pictures PROPERTIES FIXTURES_SETUP web_folder)
+    set_tests_properties(wasm_fixture_pictures_written PROPERTIES FIXTURES_REQUIRED web_folder
+        FIXTURES_SETUP web_pictures)
+    foreach(demo snowman lost)
+        add_test(NAME wasm_timedemo_${demo}
+            COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/web/timedemo.py $<TARGET_FILE:rimeholt_node>
+                ${PROJECT_SOURCE_DIR}/tests/fuzz/demo_corpus/${demo}.demo ${web_fixture_folder} ${RIMEHOLT_DESKTOP})
+        set_tests_properties(wasm_timedemo_${demo} PROPERTIES FIXTURES_REQUIRED web_pictures)
+    endforeach()
+    set_tests_properties(wasm_fixture_pictures wasm_fixture_pictures_written wasm_timedemo_snowman
+        wasm_timedemo_lost PROPERTIES LABELS wasm TIMEOUT 120)
+
+    # The page in headless Chromium (Debian's chromium, python3's standard library).
+    add_test(NAME web_page
+        COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/web/test_page.py ${RIMEHOLT_WEB_SITE}
+            $<TARGET_FILE:rimeholt_node>)
+    set_tests_properties(web_page PROPERTIES LABELS web TIMEOUT 600 RUN_SERIAL TRUE
+        ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")
+endif()

@@ -1,0 +1,29 @@
+// Rimeholt in a web page: the game on the web platform, always recorded, so that the page
+// can offer the recording when the game ends; or, when the page was given a demo, that
+// demo played back at the game's pace.
+//
+// The page puts the pictures (and a demo) into the program's file system before main runs,
+// and passes `--play NAME` for a demo.
+#include <cstdio>
+#include <sstream>
+#include <string_view>
+
+#include "app/demo_runs.h"
+#include "platform/web_platform.h"
+
+int main(int argc, char** argv)
+{
+    // Outlives main's suspensions and the end of the program alike.
+    static rimeholt::WebPlatform platform;
+    if (argc == 3 && std::string_view(argv[1]) == "--play") {
+        const rimeholt::demo::Demo demo = rimeholt::readDemoOrExit(argv[2]);
+        rimeholt::runDemo(platform, demo, argv[2], false);
+    }
+    if (argc != 1) {
+        std::fprintf(stderr, "rimeholt: the page runs the game with no arguments, or --play FILE\n");
+        return 2;
+    }
+    static std::ostringstream recording;
+    platform.atEnd([] { rimeholt::WebPlatform::offerDownload("rimeholt.demo", recording.str()); });
+    rimeholt::runRecorded(platform, recording);
+}

@@ -1,0 +1,177 @@
+#include "platform/web_platform.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "platform/png.h"
+
+// The page's side of each call is in src/platform/web/rimeholt-page.js, on the object it
+// hands the program as Module.host. These bodies go through the C preprocessor: strings
+// in double quotes only.
+
+// Takes the oldest queued event into `values` and `name`; returns its kind, 0 for none.
+EM_JS(int, rimeholt_next_event, (int* values, char* name, int nameSize), {
+    var event = Module["host"].nextEvent();
+    if (!event) return 0;
+    for (var i = 0; i < 4; ++i) HEAP32[(values >> 2) + i] = event.values[i] | 0;
+    stringToUTF8(event.name || "", name, nameSize);
+    return event.kind;
+});
+
+// Suspends the game until the browser's clock (performance.now(), ms) reaches `deadline`,
+// giving the browser at least one turn however late the call comes.
+EM_JS(void, rimeholt_yield_until, (double deadline), {
+    Asyncify.handleSleep(function(wakeUp) { Module["host"].yieldUntil(deadline, wakeUp); });
+});
+
+// Suspends the game until the page queues an event; `what` ("mouse" or "key") says what
+// the game waits for.
+EM_JS(void, rimeholt_wait_for_input, (const char* what), {
+    var waitingFor = UTF8ToString(what);
+    Asyncify.handleSleep(function(wakeUp) { Module["host"].waitForInput(waitingFor, wakeUp); });
+});
+
+EM_JS(void, rimeholt_present, (const std::uint32_t* pixels, int count), {
+    Module["host"].present(HEAPU32.subarray(pixels >> 2, (pixels >> 2) + count));
+});
+
+EM_JS(void, rimeholt_window_opened, (), { Module["host"].windowOpened(); });
+
+EM_JS(void, rimeholt_ended, (int status), { Module["host"].ended(status); });
+
+EM_JS(void, rimeholt_offer_download, (const char* name, const void* bytes, int size), {
+    Module["host"].offerDownload(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
+});
+
+// Milliseconds since 1970 on the browser's clock, the one a page has that does not start
+// with the page.
+EM_JS(double, rimeholt_wall_clock, (), { return performance.timeOrigin + performance.now(); });
+
+namespace rimeholt {
+
+void WebPlatform::openWindow(int, int, int refreshRate, const std::string&)
+{
+    // The canvas element is always 800 x 600 and shows black until the first flip.
+    pacer_.setRefreshRate(refreshRate);
+    rimeholt_window_opened();
+}
+
+Image WebPlatform::loadImage(const std::string& path)
+{
+    // The page put the pictures into the program's file system before it started.
+    try {
+        return loadPng(path);
+    } catch (const ImageError& error) {
+        fail(std::string("cannot load a picture: ") + error.what());
+    }
+}
+
+std::uint32_t WebPlatform::milliseconds()
+{
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(rimeholt_wall_clock()));
+}
+
+void WebPlatform::flip()
+{
+    pumpEvents();
+    // The pacer works on whole milliseconds, as on the desktop: a flip is late only once
+    // the millisecond clock has passed its target.
+    const auto now = static_cast<std::int64_t>(std::floor(emscripten_get_now()));
+    const std::int64_t showAt = pacer_.showTime(now);
+    rimeholt_yield_until(static_cast<double>(showAt));
+    pumpEvents();
+    present();
+}
+
+void WebPlatform::sleep(int milliseconds)
+{
+    const double deadline = emscripten_get_now() + milliseconds;
+    pumpEvents();
+    do {
+        rimeholt_yield_until(deadline);
+        pumpEvents();
+    } while (emscripten_get_now() < deadline);
+}
+
+void WebPlatform::flushMouse()
+{
+    pumpEvents();
+    input_.flushMouse();
+}
+
+void WebPlatform::flushKeys()
+{
+    pumpEvents();
+    input_.flushKeys();
+}
+
+void WebPlatform::waitMouse()
+{
+    waitForPress(&InputState::buttonPresses);
+}
+
+int WebPlatform::waitKey()
+{
+    waitForPress(&InputState::keyPresses);
+    return input_.lastKey();
+}
+
+void WebPlatform::waitForPress(std::uint64_t (InputState::*count)() const)
+{
+    const std::uint64_t before = (input_.*count)();
+    pumpEvents();
+    const char* what = count == &InputState::buttonPresses ? "mouse" : "key";
+    while ((input_.*count)() == before) {
+        rimeholt_wait_for_input(what);
+        pumpEvents();
+    }
+}
+
+void WebPlatform::pumpEvents()
+{
+    WebEvent event;
+    char name[32];
+    while ((event.kind = rimeholt_next_event(event.values, name, sizeof name)) != WebEvent::none) {
+        event.keyName = name;
+        feedWebEvent(input_, event);
+    }
+}
+
+void WebPlatform::present()
+{
+    rimeholt_present(canvas_.pixels(), Canvas::width * Canvas::height);
+}
+
+void WebPlatform::offerDownload(std::string_view name, std::string_view bytes)
+{
+    const std::string terminated(name);
+    rimeholt_offer_download(terminated.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+}
+
+void WebPlatform::fail(const std::string& message)
+{
+    std::fprintf(stderr, "rimeholt: %s\n", message.c_str());
+    end(1);
+}
+
+void WebPlatform::endProgram(int status)
+{
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (atEnd_) {
+        const std::function<void()> hook = std::move(atEnd_);
+        hook();
+    }
+    rimeholt_ended(status);
+    // Throws emscripten's ExitStatus up through the page's call that resumed the game;
+    // the page takes it as the end it was just told of.
+    std::exit(status);
+}
+
+}  // namespace rimeholt

@@ -1,0 +1,66 @@
+// The platform of the browser build: the canvas shown in the page's 800 x 600 canvas
+// element, input from the page's events, flips paced on the browser's clock, and waits
+// that hand the browser its turn. The page (src/platform/web/rimeholt-page.js) queues the
+// events and does the drawing; this class only talks to it, through a handful of calls.
+//
+// The game's loop blocks (flip, sleep, the waits), which a page cannot: the program is
+// built with Asyncify, so each block suspends the game, returns to the browser, and
+// resumes when the page calls back.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/canvas.h"
+#include "platform/input_state.h"
+#include "platform/pacer.h"
+#include "platform/platform.h"
+#include "platform/web_input.h"
+
+namespace rimeholt {
+
+class WebPlatform final : public Platform {
+public:
+    WebPlatform() = default;
+
+    void openWindow(int width, int height, int refreshRate, const std::string& caption) override;
+    Image loadImage(const std::string& path) override;
+    Canvas& canvas() override { return canvas_; }
+    std::uint32_t milliseconds() override;
+    void flip() override;
+    void sleep(int milliseconds) override;
+    bool mouseDown(MouseButton button) override { return input_.mouseDown(button); }
+    int keyHit(int keyCode) override { return input_.keyHit(keyCode); }
+    int mouseX() override { return input_.mouseX(); }
+    int mouseY() override { return input_.mouseY(); }
+    void flushMouse() override;
+    void flushKeys() override;
+    void waitMouse() override;
+    int waitKey() override;
+
+    // One line on standard error, which the page shows, then exit status 1.
+    [[noreturn]] void fail(const std::string& message);
+
+    // Called as the program ends, before the page is told (the web main offers the
+    // recording of the game from here).
+    void atEnd(std::function<void()> hook) { atEnd_ = std::move(hook); }
+    // Hands the page a file it offers to save, under this name.
+    static void offerDownload(std::string_view name, std::string_view bytes);
+
+protected:
+    [[noreturn]] void endProgram(int status) override;
+
+private:
+    void pumpEvents();
+    void waitForPress(std::uint64_t (InputState::*count)() const);
+    void present();
+
+    Canvas canvas_;
+    FramePacer pacer_;
+    InputState input_;
+    std::function<void()> atEnd_;
+};
+
+}  // namespace rimeholt

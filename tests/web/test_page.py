@@ -1,0 +1,329 @@
+"""The game in a real browser: the built page served from 127.0.0.1 and played in headless
+Chromium over the DevTools protocol. The tests read the canvas's pixels back (never
+screenshots), and every test fails on an uncaught exception or console error of the page
+that it does not expect.
+
+    /usr/bin/python3 test_page.py SITE_FOLDER [RIMEHOLT_NODE_JS]
+
+RIMEHOLT_NODE_JS, the timedemo built for node, plays the page's recording too when given.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import (  # noqa: E402
+    HEIGHT, RED, SKY, SOURCE_DIR, WHITE, WIDTH, Browser, Server, png_colours, read_score, text_pixels)
+
+SITE = None
+NODE_TIMEDEMO = None
+
+CARROT = png_colours(os.path.join(SOURCE_DIR, "assets", "carrot.png"))
+COAL = png_colours(os.path.join(SOURCE_DIR, "assets", "coal.png"))
+TITLE_LINES = [
+    (200, "Frostweavers are invading the ice kingdom! Build snowmen to protect your realm"),
+    (240, "Hold left mouse button to create a snowball"),
+    (254, "Press [1] to put a carrot on a snowball, press [2] to put a coal."),
+    (268, "A snowball with two coals and a carrot becomes a snowman."),
+    (282, "Snowmen will attempt to destroy ice spiders in melee (often unsuccessfully)"),
+    (296, "but if you give them snowballs, they'll throw them, dealing devastating damage"),
+    (350, "Click anywhere to start. Good luck!"),
+]
+
+
+def count_of(screen, colours, box):
+    return sum(n for colour, n in screen.colours(box).items() if colour in colours)
+
+
+def white_run(screen, x, y):
+    """How far white reaches to the right of (x, y): a snowball's radius, about."""
+    reach = 0
+    while x + reach < WIDTH and screen.pixel(x + reach, y) == WHITE:
+        reach += 1
+    return reach
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.browser = Browser()
+        cls.server = Server(SITE)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.close()
+        cls.browser.close()
+
+    def open_page(self, width=1024, height=768, before_load=None, allowed=()):
+        """A fresh tab; at the end of the test its problems, but for `allowed` substrings, fail it."""
+        page = self.browser.new_page(width=width, height=height, before_load=before_load)
+
+        def check_problems():
+            unexpected = [p for p in page.problems if not any(a in p for a in allowed)]
+            page.close()
+            self.assertEqual(unexpected, [], "the page reported problems")
+        self.addCleanup(check_problems)
+        return page
+
+    def start_play(self, page, url=None):
+        page.navigate(url or self.server.url)
+        page.wait_for("rimeholt.waiting === 'mouse'", 20, "the title screen's wait")
+        page.click(400, 300)
+        page.wait_for("rimeholt.waiting === '' && rimeholt.frames > 3", 10, "play to start")
+
+    def site_copy(self):
+        folder = tempfile.mkdtemp(prefix="rimeholt-site-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        shutil.copytree(SITE, folder, dirs_exist_ok=True)
+        return folder
+
+
+class Title(PageTest):
+    def test_title_screen_is_red_text_on_sky_blue_and_waits_for_a_click(self):
+        page = self.open_page()
+        page.navigate(self.server.url)
+        page.wait_for("rimeholt.waiting === 'mouse'", 20, "the title screen's wait")
+        screen = page.screen()
+        self.assertEqual(screen.frames, 1, "the title is one flip")
+        self.assertEqual(set(screen.colours()), {SKY, RED})
+        expected = set()
+        for top, line in TITLE_LINES:
+            expected |= text_pixels(line, 100, top)
+        self.assertEqual(screen.points(RED), expected, "the title's text, pixel for pixel")
+        self.assertEqual(page.evaluate("document.getElementById('panel').hidden"), True,
+                         "nothing covers the title")
+        # Keys and time alone do not leave it.
+        page.key("space")
+        time.sleep(0.5)
+        self.assertEqual(page.status()["waiting"], "mouse")
+        self.assertEqual(page.evaluate("rimeholt.frames"), 1)
+
+
+class Play(PageTest):
+    def test_a_held_button_rolls_a_growing_snowball_that_becomes_a_snowman(self):
+        page = self.open_page()
+        self.start_play(page)
+        play = page.screen()
+        self.assertGreater(len(play.colours()), 10, "play shows the pictures")
+
+        # Held: a white snowball under the pointer, growing.
+        page.mouse("mouseMoved", 300, 420, "none", 0)
+        page.mouse("mousePressed", 300, 420, "left", 1)
+        page.wait_frames(10)
+        early = page.screen()
+        page.wait_frames(25)
+        later = page.screen()
+        page.mouse("mouseReleased", 300, 420, "left", 0)
+        self.assertEqual(early.pixel(300, 420), WHITE)
+        small, large = white_run(early, 300, 420), white_run(later, 300, 420)
+        self.assertGreater(small, 3)
+        self.assertGreater(large, small + 15, "the snowball grows while the button is held")
+
+        # Two pieces of coal (key 2) and a carrot (key 1) land on it where the pointer is.
+        page.wait_frames(3)
+        before = page.screen()
+        coal_box, carrot_box = (260, 380, 340, 460), (300, 360, 360, 470)
+        self.assertEqual(count_of(before, COAL, coal_box), 0)
+        page.mouse("mouseMoved", 290, 420, "none", 0)
+        page.wait_frames(2)
+        page.key("2")
+        page.wait_frames(3)
+        self.assertGreater(count_of(page.screen(), COAL, coal_box), 100, "key 2 drops coal")
+        page.mouse("mouseMoved", 310, 420, "none", 0)
+        page.wait_frames(2)
+        page.key("2")
+        page.wait_frames(3)
+        with_coal = page.screen()
+        self.assertEqual(count_of(with_coal, CARROT, carrot_box), 0)
+        page.mouse("mouseMoved", 305, 425, "none", 0)
+        page.wait_frames(2)
+        page.key("1")
+        page.wait_frames(2)
+        snowman = page.screen()
+        self.assertGreater(count_of(snowman, CARROT, carrot_box), 100, "key 1 drops a carrot")
+        # Complete, it is a snowman and walks right, carrying its pieces.
+        page.wait_frames(30)
+        walked = page.screen()
+        carrot_left = min(x for x, y in walked.points((242, 128, 32)) if 340 <= y < 480)
+        self.assertGreater(carrot_left, 325, "the snowman walks right with its carrot")
+
+    def test_the_score_counts_a_tenth_of_the_frames_of_play(self):
+        page = self.open_page()
+        self.start_play(page)
+        first = page.screen()
+        page.wait_frames(60)
+        second = page.screen()
+        scores = read_score(first), read_score(second)
+        self.assertIsNotNone(scores[0], "SCORE: n in red at (50, 50)")
+        self.assertIsNotNone(scores[1])
+        # A tick per frame of play, the score a tenth of the ticks (rounded down).
+        elapsed = second.frames - first.frames
+        self.assertLessEqual(abs((scores[1] - scores[0]) - elapsed / 10), 1, (scores, elapsed))
+        self.assertLessEqual(scores[1], (second.frames - 1) // 10)
+
+    def test_escape_ends_the_game_and_its_recording_plays_back_to_the_same_frames(self):
+        page = self.open_page()
+        self.start_play(page)
+        page.mouse("mousePressed", 500, 300, "left", 1)
+        page.wait_frames(20)
+        page.mouse("mouseMoved", 520, 320, "left", 1)
+        page.wait_frames(5)
+        page.mouse("mouseReleased", 520, 320, "left", 0)
+        page.key("2")
+        page.wait_frames(20)
+        page.key("Escape")
+        page.wait_for("rimeholt.state === 'ended'", 5, "the game to end")
+        status = page.status()
+        self.assertEqual(status["exitStatus"], 0)
+        self.assertIn("The game has ended", status["message"])
+        self.assertFalse(page.evaluate("document.getElementById('panel').hidden"))
+        self.assertFalse(page.evaluate("document.getElementById('again').hidden"), "Play again is offered")
+        # The recording is offered, and it is a demo.
+        link = page.evaluate("(() => { const a = document.getElementById('save');"
+                             " return a.hidden ? null : {href: a.href, name: a.download}; })()")
+        self.assertIsNotNone(link, "the recording is offered")
+        self.assertTrue(link["name"].endswith(".demo"))
+        recorded = bytes(page.evaluate(f"fetch('{link['href']}').then(r => r.arrayBuffer())"
+                                       ".then(b => Array.from(new Uint8Array(b)))"))
+        self.assertTrue(recorded.startswith(b"Rimeholt demo\n"), recorded[:20])
+
+        # Played back in a fresh page, every frame's check value must match, to the end.
+        folder = self.site_copy()
+        with open(os.path.join(folder, "recorded.demo"), "wb") as file:
+            file.write(recorded)
+        server = Server(folder)
+        self.addCleanup(server.close)
+        watcher = self.open_page()
+        watcher.navigate(server.url + "?demo=recorded.demo")
+        watcher.wait_for("rimeholt.state !== 'loading' && rimeholt.state !== 'running'", 30, "the demo to end")
+        status = watcher.status()
+        self.assertEqual((status["state"], status["exitStatus"]), ("ended", 0), status)
+        self.assertIn("The demo has ended", status["message"])
+        if NODE_TIMEDEMO:
+            path = os.path.join(folder, "recorded.demo")
+            run = subprocess.run(["node", "--no-experimental-fetch", NODE_TIMEDEMO, "--timedemo", path,
+                                  "--headless"], capture_output=True, text=True, timeout=60)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertIn("final check", run.stdout)
+
+    def test_a_lost_game_shows_the_final_screen_and_a_key_ends_it(self):
+        # Losing takes the first spider some 20 s of walking. The page's clock is the
+        # browser's, and DevTools' virtual time lets it run ahead while the page is idle:
+        # the very same game and pacing, without the wait.
+        page = self.open_page()
+        self.start_play(page)
+        page.send("Emulation.setVirtualTimePolicy", {"policy": "advance"})
+        page.wait_for("rimeholt.waiting === 'key'", 120, "the game-over screen's wait")
+        over = page.screen()
+        self.assertEqual(set(over.colours()), {SKY, RED}, "the final screen: red text on sky blue")
+        score = read_score(over, "YOU LOST! SCORE: ", 100, 200, 3)
+        self.assertIsNotNone(score, "YOU LOST! SCORE: n, three times the size")
+        self.assertGreater(score, 100)
+        expected = text_pixels(f"YOU LOST! SCORE: {score}", 100, 200, 3) | \
+            text_pixels("Press any key to exit", 100, 300, 2)
+        self.assertEqual(over.points(RED), expected)
+        # A mouse button does not end it; a key does, with status 0.
+        page.click(400, 300)
+        time.sleep(0.3)
+        self.assertEqual(page.status()["waiting"], "key")
+        page.key("q")
+        page.wait_for("rimeholt.state === 'ended'", 10, "the game to end")
+        self.assertEqual(page.status()["exitStatus"], 0)
+
+
+class Layout(PageTest):
+    def test_the_area_is_shown_at_the_largest_whole_scale_and_the_pointer_mapped_back(self):
+        for size, shown in (((1700, 1300), (1600, 1200)), ((2500, 1850), (2400, 1800)), ((1024, 768), (800, 600)),
+                            ((799, 600), (799, 599.25))):
+            with self.subTest(size=size):
+                page = self.open_page(*size)
+                page.navigate(self.server.url)
+                page.wait_for("rimeholt.waiting === 'mouse'", 20)
+                box = page.evaluate("(() => { const b = document.getElementById('screen').getBoundingClientRect();"
+                                    " return [b.width, b.height, b.left, b.top]; })()")
+                self.assertAlmostEqual(box[0], shown[0], 1)
+                self.assertAlmostEqual(box[1], shown[1], 1)
+                self.assertAlmostEqual(box[2], (size[0] - shown[0]) / 2, 1, "centred")
+        # At scale 2 a snowball rolls under the pointer, and follows it beyond the left edge
+        # while the button is held.
+        page = self.open_page(1700, 1300)
+        self.start_play(page)
+        page.mouse("mouseMoved", 600, 150, "none", 0)
+        page.mouse("mousePressed", 600, 150, "left", 1)
+        page.wait_frames(15)
+        self.assertEqual(page.screen().pixel(600, 150), WHITE)
+        page.mouse("mouseMoved", -10, 300, "left", 1)
+        page.wait_frames(5)
+        beyond = page.screen()
+        page.mouse("mouseReleased", -10, 300, "left", 0)
+        self.assertEqual(beyond.pixel(0, 300), WHITE, "the snowball is cut off at the left edge")
+        self.assertGreater(white_run(beyond, 0, 300), 3)
+
+
+class Failures(PageTest):
+    def test_pictures_that_cannot_be_loaded_give_a_message(self):
+        cases = [
+            ("missing", None, ["spider.png", "404"], ["404"]),
+            ("broken", b"\x89PNG\r\n\x1a\nnot a picture", ["cannot load a picture", "spider.png"], []),
+        ]
+        for name, content, expected, allowed in cases:
+            with self.subTest(name):
+                folder = self.site_copy()
+                os.remove(os.path.join(folder, "spider.png"))
+                if content is not None:
+                    with open(os.path.join(folder, "spider.png"), "wb") as file:
+                        file.write(content)
+                server = Server(folder)
+                self.addCleanup(server.close)
+                page = self.open_page(allowed=allowed)
+                page.navigate(server.url)
+                page.wait_for("rimeholt.state === 'error'", 20, "the error message")
+                shown = page.evaluate("document.getElementById('panel').innerText")
+                for text in expected:
+                    self.assertIn(text, shown)
+                self.assertEqual(page.evaluate("rimeholt.frames"), 0, "nothing is played")
+
+    def test_demos_that_cannot_be_played_give_a_message(self):
+        folder = self.site_copy()
+        files = {"notademo.demo": b"hello, world\n", "empty.demo": b"",
+                 "future.demo": b"Rimeholt demo\n\x07\x00\x00\x00\x00"}
+        for name, content in files.items():
+            with open(os.path.join(folder, name), "wb") as file:
+                file.write(content)
+        server = Server(folder)
+        self.addCleanup(server.close)
+        cases = [
+            ("notademo.demo", "is not a Rimeholt demo", []),
+            ("empty.demo", "is empty", []),
+            ("future.demo", "version 7", []),
+            ("nowhere.demo", "404", ["404"]),
+            ("http://192.0.2.1/x.demo", "must come from this site", []),
+            ("http://[x", "is not an address", []),
+        ]
+        for address, expected, allowed in cases:
+            with self.subTest(address):
+                page = self.open_page(allowed=allowed)
+                page.navigate(server.url + "?demo=" + address)
+                page.wait_for("rimeholt.state === 'error'", 20, "the error message")
+                self.assertIn(expected, page.evaluate("document.getElementById('panel').innerText"))
+                self.assertEqual(page.evaluate("rimeholt.frames"), 0)
+
+    def test_a_browser_without_webassembly_is_told_so(self):
+        page = self.open_page(before_load="delete window.WebAssembly;")
+        page.navigate(self.server.url)
+        page.wait_for("rimeholt.state === 'error'", 10, "the error message")
+        self.assertIn("no WebAssembly", page.evaluate("document.getElementById('panel').innerText"))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    SITE = os.path.abspath(sys.argv.pop(1))
+    if len(sys.argv) > 1 and sys.argv[1].endswith(".js"):
+        NODE_TIMEDEMO = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
