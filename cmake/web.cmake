@@ -61,12 +61,14 @@ set_target_properties(rimeholt_page PROPERTIES OUTPUT_NAME rimeholt RUNTIME_OUTP
 
 set(web_page_files index.html rimeholt-page.js rimeholt.css)
 list(TRANSFORM web_page_files PREPEND ${PROJECT_SOURCE_DIR}/src/platform/web/ OUTPUT_VARIABLE web_page_sources)
-set(web_site_copies ${web_page_files} ${web_pictures})
+set(web_site_copies ${web_page_files} ${web_pictures} icon.png)
 list(TRANSFORM web_site_copies PREPEND ${RIMEHOLT_WEB_SITE}/)
+set(web_icon ${PROJECT_SOURCE_DIR}/packaging/icons/icon-32.png)
 add_custom_command(OUTPUT ${web_site_copies}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${RIMEHOLT_WEB_SITE}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_page_sources} ${web_picture_sources} ${RIMEHOLT_WEB_SITE}
-    DEPENDS ${web_page_sources} ${web_picture_sources}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_icon} ${RIMEHOLT_WEB_SITE}/icon.png
+    DEPENDS ${web_page_sources} ${web_picture_sources} ${web_icon}
     COMMENT "Putting the page together in ${RIMEHOLT_WEB_SITE}")
 add_custom_target(rimeholt_site ALL DEPENDS ${web_site_copies})
 add_dependencies(rimeholt_site rimeholt_page)

@@ -8,6 +8,7 @@ NUL byte.
 
 import base64
 import codecs
+import fcntl
 import functools
 import http.server
 import json
@@ -57,8 +58,11 @@ class Browser:
         from_chromium_read, from_chromium_write = os.pipe()
 
         def give_pipes():
-            os.dup2(to_chromium_read, 3)
-            os.dup2(from_chromium_write, 4)
+            # Moved out of the way first: either end may itself be descriptor 3 or 4.
+            commands = fcntl.fcntl(to_chromium_read, fcntl.F_DUPFD, 10)
+            replies = fcntl.fcntl(from_chromium_write, fcntl.F_DUPFD, 10)
+            os.dup2(commands, 3)
+            os.dup2(replies, 4)
 
         self.process = subprocess.Popen(
             [find_chromium(), *CHROMIUM_FLAGS, f"--user-data-dir={self.profile}",
@@ -337,8 +341,9 @@ def glyphs():
                     if art[index * 8 + column] == "X":
                         ink.add((column + 1, row + 1))
             table[character] = ink
-    if len(table) != 95:
-        raise RuntimeError(f"read {len(table)} glyphs from font.cpp, not the 95 printable characters")
+    missing = [chr(c) for c in range(32, 127) if chr(c) not in table]
+    if missing:
+        raise RuntimeError(f"font.cpp read without the characters {missing}")
     return table
 
 
