@@ -190,7 +190,8 @@ web-configure:
 	NODE_PATH=/usr/share/nodejs emcmake $(CMAKE) -S . -B $(WEB_DIR)/cmake -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
 	    -DCMAKE_PREFIX_PATH=$(WEB_DEPS) -DCMAKE_FIND_ROOT_PATH=$(WEB_DEPS) \
 	    "-DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node);--no-experimental-fetch" \
-	    -DRIMEHOLT_WEB_SITE=$(abspath $(WEB_DIR))/site -DRIMEHOLT_TESTS=ON -DRIMEHOLT_WERROR=ON
+	    -DRIMEHOLT_WEB_SITE=$(abspath $(WEB_DIR))/site -DRIMEHOLT_TESTS=ON -DRIMEHOLT_WERROR=ON \
+	    -DRIMEHOLT_DESKTOP=$(if $(wildcard $(BUILD_DIR)/rimeholt),$(abspath $(BUILD_DIR))/rimeholt,)
 
 web: web-configure
 	NODE_PATH=/usr/share/nodejs $(CMAKE) --build $(WEB_DIR)/cmake -j $(JOBS) --target rimeholt_site

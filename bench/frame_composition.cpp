@@ -1,8 +1,11 @@
 // How long one typical frame takes to compose: the background, the tiled snow, 20 spiders,
 // 30 snowballs and 20 carrots and pieces of coal. Composed by the game's canvas, by SDL's
 // own surface blitter (alpha thresholded so that it follows the same mask rule), and as
-// the memory floor: a clear and two full-frame copies. Ends with the canvas's ratios.
+// the memory floor: a clear and two full-frame copies. Ends with the canvas's ratios. The
+// browser build (cmake/web.cmake) has no SDL and composes the canvas and the floor only.
+#ifndef __EMSCRIPTEN__
 #include <SDL.h>
+#endif
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -23,10 +26,6 @@ using bench::Placed;
 
 const bench::TypicalScene scene;
 
-Image loadAsset(const char* name)
-{
-    return loadPng(std::string(RIMEHOLT_ASSETS_DIR) + "/" + name);
-}
 
 void composeWithCanvas(benchmark::State& state)
 {
@@ -37,6 +36,12 @@ void composeWithCanvas(benchmark::State& state)
         benchmark::DoNotOptimize(canvas.pixels());
         benchmark::ClobberMemory();
     }
+}
+
+#ifndef __EMSCRIPTEN__
+Image loadAsset(const char* name)
+{
+    return loadPng(std::string(RIMEHOLT_ASSETS_DIR) + "/" + name);
 }
 
 // A picture as an SDL surface whose alpha is 0 or 255, so that blending equals the mask.
@@ -106,6 +111,8 @@ void composeWithSdl(benchmark::State& state)
     }
 }
 
+#endif
+
 void memoryFloor(benchmark::State& state)
 {
     const std::size_t pixels = static_cast<std::size_t>(Canvas::width) * Canvas::height;
@@ -121,7 +128,9 @@ void memoryFloor(benchmark::State& state)
 }
 
 BENCHMARK(composeWithCanvas)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+#ifndef __EMSCRIPTEN__
 BENCHMARK(composeWithSdl)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+#endif
 BENCHMARK(memoryFloor)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // Prints the usual table, and remembers each variant's time per frame for the ratios.
@@ -149,6 +158,11 @@ int main(int argc, char** argv)
     rimeholt::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& t = reporter.timePerFrame;
+    if (t.count("composeWithCanvas") && t.count("memoryFloor") && !t.count("composeWithSdl")) {
+        std::printf("\ncanvas %.3f ms, floor %.3f ms per frame; canvas / floor = %.2f\n",
+                    t.at("composeWithCanvas") * 1e3, t.at("memoryFloor") * 1e3,
+                    t.at("composeWithCanvas") / t.at("memoryFloor"));
+    }
     if (t.count("composeWithCanvas") && t.count("composeWithSdl") && t.count("memoryFloor")) {
         const double canvas = t.at("composeWithCanvas");
         std::printf("\ncanvas %.3f ms, SDL %.3f ms, floor %.3f ms per frame\n", canvas * 1e3,
