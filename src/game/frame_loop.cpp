@@ -41,6 +41,16 @@ void handleSnowballButton(Game& game)
     }
 }
 
+// A carrot or a piece of coal at the pointer. The pointer is read x first, then y, in
+// statements of their own: the order of a call's arguments is the compiler's choice, and a
+// demo records the questions in the order they were asked.
+void dropAtPointer(Game& game, Item* (*create)(Game&, std::int32_t, std::int32_t))
+{
+    const std::int32_t x = game.platform.mouseX();
+    const std::int32_t y = game.platform.mouseY();
+    create(game, x, y);
+}
+
 }  // namespace
 
 void runFrame(Game& game)
@@ -58,10 +68,10 @@ void runFrame(Game& game)
 
     handleSnowballButton(game);
     if (platform.keyHit(key::digit1) != 0) {
-        Item::CreateCarrot(game, platform.mouseX(), platform.mouseY());
+        dropAtPointer(game, Item::CreateCarrot);
     }
     if (platform.keyHit(key::digit2) != 0) {
-        Item::CreateCoal(game, platform.mouseX(), platform.mouseY());
+        dropAtPointer(game, Item::CreateCoal);
     }
 
     platform.flip();
