@@ -12,6 +12,7 @@
 #include "demo/player.h"
 #include "demo/recorder.h"
 #include "game/check_value.h"
+#include "game/frame_loop.h"
 #include "game/game.h"
 #include "game/startup.h"
 #include "support/scripted_platform.h"
@@ -237,6 +238,33 @@ TEST(Demo, AGameThatGoesAnotherWayStopsAtTheFirstFrameThatDiffers)
     EXPECT_EQ(playback.status, 1);
     EXPECT_EQ(playback.messages, "rimeholt: game.demo: the game differs from the recording at frame 101 (the game's state)\n");
     EXPECT_EQ(playback.pictures.size(), 100u);
+}
+
+TEST(Demo, TheQuestionsOfAFrameComeInTheSameOrderWhateverTheCompiler)
+{
+    // A demo answers the questions in the order they were asked; the game must not leave
+    // that order to the compiler (as it would in the arguments of one call).
+    struct Asking : ScriptedPlatform {
+        int mouseX() override
+        {
+            asked += 'x';
+            return ScriptedPlatform::mouseX();
+        }
+        int mouseY() override
+        {
+            asked += 'y';
+            return ScriptedPlatform::mouseY();
+        }
+        std::string asked;
+    };
+    Asking machine;
+    Game game(machine);
+    startUp(game);
+    machine.moveMouse(300, 300);
+    machine.tapKey(key::digit1);
+    machine.tapKey(key::digit2);
+    runFrame(game);
+    EXPECT_EQ(machine.asked, "xyxy");
 }
 
 TEST(Demo, BrokenFilesAreRefusedWithOneLineNamingTheFile)
