@@ -20,11 +20,9 @@
     const context = screen.getContext('2d', { alpha: false, willReadFrequently: true });
     const image = context.createImageData(width, height);
     const imagePixels = new Uint32Array(image.data.buffer);
-    const shown = new Uint32Array(width * height);  // the last frame flipped
-
     // 0x00RRGGBB to the bytes R, G, B, 255 of ImageData (WebAssembly and the browsers that
     // run it are little-endian).
-    function draw() {
+    function draw(shown) {
         for (let i = 0; i < shown.length; ++i) {
             const pixel = shown[i];
             imagePixels[i] = 0xFF000000 | ((pixel & 0xFF) << 16) | (pixel & 0xFF00) | ((pixel >>> 16) & 0xFF);
@@ -200,26 +198,37 @@
             }
         }
 
-        // Until performance.now() reaches the deadline: timers for the long part, turns
-        // for the last few milliseconds, since a timer may come late. Always at least one
-        // turn, so a game running late still lets the page draw and take input.
+        // Until performance.now() reaches the deadline: a timer for the long part, turns
+        // for the last few milliseconds, since a timer may come late, and the very last
+        // one waited out without a turn, since any task taken then would make the game
+        // late. Always at least one turn, so a game running late still lets the page draw
+        // and take input.
         yieldUntil(deadline, wakeUp) {
+            // A clock that does not move while the page is busy (DevTools' virtual time,
+            // which moves only when the page is idle) is waited for with timers alone.
+            let frozen = false;
             let last = -1;
             let still = 0;
             const check = () => {
                 if (this.over) return;
-                const now = performance.now();
+                let now = performance.now();
+                if (deadline - now <= 1 && !frozen) {
+                    const before = now;
+                    for (let spins = 0; now < deadline && (now !== before || spins < 20000); ++spins) {
+                        now = performance.now();
+                    }
+                    frozen = now === before && now < deadline;
+                }
                 const left = deadline - now;
                 if (left <= 0) {
                     this.resume(wakeUp);
-                } else if (left >= 7) {
-                    setTimeout(check, left - 3);
+                } else if (left >= 5.5) {
+                    setTimeout(check, left - 1.5);
                 } else {
-                    // A clock that stands still (DevTools' virtual time moves only when the
-                    // page is idle) needs a timer to move on.
                     still = now === last ? still + 1 : 0;
                     last = now;
-                    if (still > 100) setTimeout(check, Math.ceil(left));
+                    frozen = frozen || still > 100;
+                    if (frozen) setTimeout(check, Math.ceil(left));
                     else this.turns.post(check);
                 }
             };
@@ -236,17 +245,17 @@
             else this.waker = wake;
         }
 
-        // A flip: the canvas's pixels (0x00RRGGBB) are copied now, and drawn in the next
-        // turn, while the game sleeps after its flip, so the conversion does not come out
-        // of the frame's own time. Only the latest frame is drawn.
+        // A flip: the canvas's pixels (0x00RRGGBB, a view of the program's memory) are
+        // drawn in the next turn, while the game sleeps after its flip, as it does after
+        // every flip; so the conversion takes nothing from the frame's own time.
         present(pixels) {
             if (this.over) return;
-            shown.set(pixels);
+            this.shown = pixels;
             if (!this.drawPending) {
                 this.drawPending = true;
                 this.turns.post(() => {
                     this.drawPending = false;
-                    if (!this.over) draw();
+                    if (!this.over) draw(this.shown);
                 });
             }
             const now = performance.now();
