@@ -137,12 +137,6 @@ if(RIMEHOLT_TESTS)
     add_test(NAME wasm_timedemo_reference
         COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/web/timedemo.py $<TARGET_FILE:rimeholt_node>
             ${PROJECT_SOURCE_DIR}/tests/demo/reference.demo ${web_desktop_option})
-    # Off until the frame loop asks for the pointer in one order: it reads mouseX() and
-    # mouseY() as two arguments of one call, which GCC evaluates right to left and Clang
-    # (emscripten) left to right, so a demo recorded by a GCC build (the reference demo)
-    # asks its questions in another order than the browser build plays them, and one
-    # recorded by a Clang build (tests/fuzz/demo_corpus) the other way round.
-    set_tests_properties(wasm_timedemo_reference PROPERTIES DISABLED TRUE)
 
     add_executable(rimeholt_fixture_pictures tests/web/fixture_pictures.cpp)
     target_link_libraries(rimeholt_fixture_pictures PRIVATE rimeholt_testing)
