@@ -8,6 +8,7 @@ that it does not expect.
 RIMEHOLT_NODE_JS, the timedemo built for node, plays the page's recording too when given.
 """
 
+import base64
 import os
 import shutil
 import subprocess
@@ -166,7 +167,7 @@ class Play(PageTest):
         self.assertLessEqual(abs((scores[1] - scores[0]) - elapsed / 10), 1, (scores, elapsed))
         self.assertLessEqual(scores[1], (second.frames - 1) // 10)
 
-    def test_escape_ends_the_game_and_its_recording_plays_back_to_the_same_frames(self):
+    def test_escape_ends_the_game_and_its_recording_plays_back_the_same_frames(self):
         page = self.open_page()
         self.start_play(page)
         page.mouse("mousePressed", 500, 300, "left", 1)
@@ -192,7 +193,21 @@ class Play(PageTest):
                                        ".then(b => Array.from(new Uint8Array(b)))"))
         self.assertTrue(recorded.startswith(b"Rimeholt demo\n"), recorded[:20])
 
-        # Played back in a fresh page, every frame's check value must match, to the end.
+        # Dropped on the page, it plays back in a fresh run of the program, and every
+        # frame's check value must match, to the end.
+        encoded = base64.b64encode(recorded).decode()
+        page.evaluate(f"""(() => {{
+            const bytes = Uint8Array.from(atob('{encoded}'), c => c.charCodeAt(0));
+            const files = new DataTransfer();
+            files.items.add(new File([bytes], 'my game.demo'));
+            document.dispatchEvent(new DragEvent('drop', {{dataTransfer: files, bubbles: true, cancelable: true}}));
+        }})()""")
+        page.wait_for("rimeholt.playing === 'my_game.demo' && rimeholt.state !== 'loading' "
+                      "&& rimeholt.state !== 'running'", 30, "the dropped demo to end")
+        status = page.status()
+        self.assertEqual((status["state"], status["exitStatus"]), ("ended", 0), status)
+        self.assertIn("The demo has ended", status["message"])
+        # The same in a fresh page, given as ?demo= (the first page is now in the background).
         folder = self.site_copy()
         with open(os.path.join(folder, "recorded.demo"), "wb") as file:
             file.write(recorded)
@@ -209,7 +224,9 @@ class Play(PageTest):
             run = subprocess.run(["node", "--no-experimental-fetch", NODE_TIMEDEMO, "--timedemo", path,
                                   "--headless"], capture_output=True, text=True, timeout=60)
             self.assertEqual(run.returncode, 0, run.stderr)
-            self.assertIn("final check", run.stdout)
+            # Timed as fast as node goes, it ends on the check value the page recorded.
+            self.assertTrue(run.stdout.strip().endswith(f"final check {int.from_bytes(recorded[-12:-4], 'little'):016x}"),
+                            run.stdout)
 
     def test_a_lost_game_shows_the_final_screen_and_a_key_ends_it(self):
         # Losing takes the first spider some 20 s of walking. The page's clock is the
