@@ -319,7 +319,7 @@
     async function fetchBytes(url, what) {
         let response;
         try {
-            response = await fetch(url, { cache: 'no-cache' });
+            response = await fetch(url);
         } catch (error) {
             throw new Error('Cannot load ' + what + ': ' + error.message);
         }
