@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "platform/png.h"
+#include "platform/web_input.h"
 
 // The page's side of each call is in src/platform/web/rimeholt-page.js, on the object it
 // hands the program as Module.host. These bodies go through the C preprocessor: strings

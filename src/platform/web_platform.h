@@ -17,7 +17,6 @@
 #include "platform/input_state.h"
 #include "platform/pacer.h"
 #include "platform/platform.h"
-#include "platform/web_input.h"
 
 namespace rimeholt {
 

@@ -153,6 +153,29 @@ class Play(PageTest):
         carrot_left = min(x for x, y in walked.points((242, 128, 32)) if 340 <= y < 480)
         self.assertGreater(carrot_left, 325, "the snowman walks right with its carrot")
 
+    def test_losing_the_focus_lets_go_of_the_button_and_the_keys(self):
+        page = self.open_page()
+        self.start_play(page)
+        page.mouse("mouseMoved", 500, 200, "none", 0)
+        page.mouse("mousePressed", 500, 200, "left", 1)
+        page.wait_frames(10)
+        page.evaluate("document.getElementById('screen').blur()")
+        page.wait_frames(3)
+        let_go = white_run(page.screen(), 500, 200)
+        # Still held in the browser, the button no longer counts: the snowball stops growing.
+        page.wait_frames(15)
+        self.assertEqual(white_run(page.screen(), 500, 200), let_go)
+        page.mouse("mouseReleased", 500, 200, "left", 0)
+        # Without the focus, keys go nowhere; a click on the canvas gives them back.
+        page.key("2")
+        page.wait_frames(3)
+        self.assertEqual(count_of(page.screen(), COAL, (450, 150, 550, 250)), 0)
+        page.click(500, 200)
+        page.wait_frames(3)
+        page.key("2")
+        page.wait_frames(3)
+        self.assertGreater(count_of(page.screen(), COAL, (450, 150, 550, 250)), 100)
+
     def test_the_score_counts_a_tenth_of_the_frames_of_play(self):
         page = self.open_page()
         self.start_play(page)
