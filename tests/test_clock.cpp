@@ -1,4 +1,4 @@
-// The waits of a sleep, in whole milliseconds: never short of the deadline.
+// The waits of a sleep: events waited for in whole milliseconds, the rest slept to the deadline.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -9,7 +9,7 @@
 namespace rimeholt {
 namespace {
 
-TEST(Clock, MillisecondsToWaitAreRoundedUp)
+TEST(Clock, EventWaitsStopAMillisecondShortOfTheDeadline)
 {
     constexpr std::int64_t ms = 1'000'000;
     const std::int64_t now = 5'000'000'123;
@@ -17,10 +17,10 @@ TEST(Clock, MillisecondsToWaitAreRoundedUp)
         std::int64_t left;
         int wait;
     };
-    for (const Case& c : {Case{1, 1}, Case{ms - 1, 1}, Case{ms, 1}, Case{ms + 1, 2}, Case{15 * ms, 15},
-                          Case{15 * ms + 1, 16}, Case{100 * ms - 1, 100}, Case{0, 0}, Case{-1, 0}, Case{-ms, 0},
+    for (const Case& c : {Case{0, 0}, Case{-1, 0}, Case{-ms, 0}, Case{1, 0}, Case{ms, 0}, Case{2 * ms - 1, 0},
+                          Case{2 * ms, 1}, Case{15 * ms, 14}, Case{15 * ms + ms - 1, 14}, Case{100 * ms, 99},
                           Case{std::int64_t{INT_MAX} * ms * 2, INT_MAX}}) {
-        EXPECT_EQ(millisecondsUntil(now + c.left, now), c.wait) << c.left << " ns left";
+        EXPECT_EQ(eventWaitMilliseconds(now + c.left, now), c.wait) << c.left << " ns left";
     }
 }
 

@@ -45,13 +45,13 @@ void sleepUntil(std::int64_t nanoseconds)
 }
 #endif
 
-int millisecondsUntil(std::int64_t deadline, std::int64_t now)
+int eventWaitMilliseconds(std::int64_t deadline, std::int64_t now)
 {
     if (deadline <= now) {
         return 0;
     }
-    const std::int64_t milliseconds = (deadline - now + 999'999) / 1'000'000;
-    return static_cast<int>(std::min<std::int64_t>(milliseconds, INT_MAX));
+    const std::int64_t wholeLeft = (deadline - now) / 1'000'000;
+    return static_cast<int>(std::clamp<std::int64_t>(wholeLeft - 1, 0, INT_MAX));
 }
 
 }  // namespace rimeholt

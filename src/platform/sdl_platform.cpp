@@ -124,6 +124,9 @@ void SdlPlatform::openWindow(int width, int height, int refreshRate, const std::
     if (window_ == nullptr) {
         fail(std::string("cannot open the window (") + SDL_GetError() + ")");
     }
+    if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
+        sender_.emplace();
+    }
     present();
 }
 
@@ -154,16 +157,24 @@ void SdlPlatform::flip()
 
 void SdlPlatform::sleep(int milliseconds)
 {
-    // SDL counts its wait in whole milliseconds of its own clock and may return a fraction
-    // early; the deadline in nanoseconds, and waits rounded up, make the sleep never short.
     const std::int64_t deadline = monotonicNanoseconds() + std::int64_t{milliseconds} * 1'000'000;
+    // The frame just flipped is still on its way to the display: its time is part of the
+    // sleep, not added to it. Waiting for it first also keeps this thread from watching the
+    // display's connection while the sender reads it.
+    finishSending();
     pumpEvents();
-    for (std::int64_t now = monotonicNanoseconds(); now < deadline; now = monotonicNanoseconds()) {
+    // Events are waited for in whole milliseconds of SDL's clock, which can end a little
+    // early or late; the last stretch is slept to the nanosecond, so that the sleep is never
+    // short and leaves the frame its time.
+    for (int wait = eventWaitMilliseconds(deadline, monotonicNanoseconds()); wait > 0;
+         wait = eventWaitMilliseconds(deadline, monotonicNanoseconds())) {
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, millisecondsUntil(deadline, now)) != 0) {
+        if (SDL_WaitEventTimeout(&event, wait) != 0) {
             handle(event);
         }
     }
+    pumpEvents();
+    sleepUntil(deadline);
 }
 
 bool SdlPlatform::mouseDown(MouseButton button)
@@ -207,6 +218,9 @@ int SdlPlatform::waitKey()
 
 void SdlPlatform::waitForPress(std::uint64_t (InputState::*count)() const)
 {
+    // A frame on its way reads the display's connection too, and could take in the very
+    // event this wait is for while the wait watches the connection: let it arrive first.
+    finishSending();
     const std::uint64_t before = (input_.*count)();
     while ((input_.*count)() == before) {
         SDL_Event event;
@@ -219,6 +233,7 @@ void SdlPlatform::waitForPress(std::uint64_t (InputState::*count)() const)
 
 void SdlPlatform::endProgram(int status)
 {
+    finishSending();
     std::fflush(stdout);
     std::fflush(stderr);
     shutDown();
@@ -230,9 +245,17 @@ void SdlPlatform::fail(const std::string& message)
     std::fprintf(stderr, "rimeholt: %s\n", message.c_str());
     std::fflush(stderr);
     if (onDesktop()) {
+        finishSending();
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Rimeholt", message.c_str(), window_);
     }
     end(1);
+}
+
+void SdlPlatform::finishSending()
+{
+    if (sender_) {
+        sender_->finish();
+    }
 }
 
 void SdlPlatform::pumpEvents()
@@ -311,6 +334,7 @@ void SdlPlatform::present()
     if (window_ == nullptr) {
         return;
     }
+    finishSending();
     // The surface has the window's size now, whatever it was at the last frame: SDL makes
     // a new one when the window was resized.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
@@ -323,6 +347,22 @@ void SdlPlatform::present()
     const bool whole = wholeWindowDue_ || surface != lastSurface_ || viewport.windowWidth != viewport_.windowWidth ||
                        viewport.windowHeight != viewport_.windowHeight;
     viewport_ = viewport;
+    lastSurface_ = surface;
+    wholeWindowDue_ = false;
+    // Sent from here when it is cheap (the area at its own size or smaller, a copy of
+    // 0.3 ms or less); a larger window's frame goes through the sender.
+    if (!sender_ || viewport.width <= Canvas::width) {
+        send(surface, viewport, whole, canvas_.pixels());
+        return;
+    }
+    // The sender scales a copy, so that the game may draw its next frame meanwhile.
+    const std::uint32_t* pixels = canvas_.pixels();
+    shown_.assign(pixels, pixels + static_cast<std::size_t>(Canvas::width) * Canvas::height);
+    sender_->send([this, surface, viewport, whole] { send(surface, viewport, whole, shown_.data()); });
+}
+
+void SdlPlatform::send(SDL_Surface* surface, const Viewport& viewport, bool whole, const std::uint32_t* area)
+{
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
         return;
     }
@@ -330,11 +370,11 @@ void SdlPlatform::present()
         if (whole) {
             drawAround(viewport, surface->pixels, surface->pitch);
         }
-        drawArea(viewport, canvas_.pixels(), surface->pixels, surface->pitch);
+        drawArea(viewport, area, surface->pixels, surface->pitch);
     } else {
         // Rare (X at depth 24 gives 32-bit XRGB), so converted whole, every frame.
         staging_.resize(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h));
-        showArea(viewport, canvas_.pixels(), staging_.data(), surface->w * 4);
+        showArea(viewport, area, staging_.data(), surface->w * 4);
         SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGB888, staging_.data(), surface->w * 4,
                           surface->format->format, surface->pixels, surface->pitch);
     }
@@ -344,11 +384,9 @@ void SdlPlatform::present()
     if (whole || viewport.empty()) {
         SDL_UpdateWindowSurface(window_);
     } else {
-        const SDL_Rect area{viewport.left, viewport.top, viewport.width, viewport.height};
-        SDL_UpdateWindowSurfaceRects(window_, &area, 1);
+        const SDL_Rect part{viewport.left, viewport.top, viewport.width, viewport.height};
+        SDL_UpdateWindowSurfaceRects(window_, &part, 1);
     }
-    lastSurface_ = surface;
-    wholeWindowDue_ = false;
 }
 
 }  // namespace rimeholt

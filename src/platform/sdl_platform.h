@@ -3,15 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/canvas.h"
 #include "platform/pacer.h"
+#include "platform/sdl_frame_sender.h"
 #include "platform/platform.h"
 #include "platform/viewport.h"
 
 union SDL_Event;
+struct SDL_Surface;
 struct SDL_Window;
 
 namespace rimeholt {
@@ -74,6 +77,11 @@ private:
     void pointerAt(int windowX, int windowY, bool buttonHeld);
     // Shows the canvas laid out in the window's size now.
     void present();
+    // Scales `area` (the canvas's pixels) into the window's surface and sends it to the
+    // display: on the sender's thread, or on this one where there is none.
+    void send(SDL_Surface* surface, const Viewport& viewport, bool whole, const std::uint32_t* area);
+    // Waits until the frame on its way to the display has arrived.
+    void finishSending();
     // Closes the window and SDL, except on X11, where the server does it at exit.
     void shutDown();
 
@@ -90,6 +98,11 @@ private:
     bool wholeWindowDue_ = true;
     // For windows whose pixels are not 32-bit XRGB: the scaled frame before conversion.
     std::vector<std::uint32_t> staging_;
+    // Under X, frames are sent from a thread of their own; elsewhere (Wayland's window
+    // surface is drawn with OpenGL, whose context belongs to one thread) from this one.
+    std::optional<SdlFrameSender> sender_;
+    // The frame the sender is sending: a copy of the canvas, which the game draws on.
+    std::vector<std::uint32_t> shown_;
 };
 
 }  // namespace rimeholt
