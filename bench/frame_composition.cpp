@@ -26,7 +26,6 @@ using bench::Placed;
 
 const bench::TypicalScene scene;
 
-
 void composeWithCanvas(benchmark::State& state)
 {
     Canvas canvas;
@@ -48,7 +47,8 @@ Image loadAsset(const char* name)
 SDL_Surface* loadSurface(const char* name)
 {
     const Image image = loadAsset(name);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, image.width(), image.height(), 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, image.width(), image.height(), 32, SDL_PIXELFORMAT_ARGB8888);
     for (int y = 0; y < image.height(); ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
         for (int x = 0; x < image.width(); ++x) {

@@ -47,7 +47,10 @@ class Meter final : public Platform {
 public:
     Meter(Platform& game, SdlPlatform& window, int frames) : game_(game), window_(window), frames_(frames) {}
 
-    void openWindow(int w, int h, int rate, const std::string& caption) override { game_.openWindow(w, h, rate, caption); }
+    void openWindow(int w, int h, int rate, const std::string& caption) override
+    {
+        game_.openWindow(w, h, rate, caption);
+    }
     // The pictures of the source tree: the platform looks beside the executable.
     Image loadImage(const std::string& path) override { return loadPng(std::string(RIMEHOLT_ASSETS_DIR "/") + path); }
     Canvas& canvas() override { return game_.canvas(); }

@@ -35,8 +35,11 @@ TypicalScene::TypicalScene()
 }
 
 GamePictures::GamePictures()
-    : background(loadPicture("bg.png")), snow(loadPicture("snow.png")), coal(loadPicture("coal.png")),
-      carrot(loadPicture("carrot.png")), spider(loadPicture("spider.png"))
+    : background(loadPicture("bg.png")),
+      snow(loadPicture("snow.png")),
+      coal(loadPicture("coal.png")),
+      carrot(loadPicture("carrot.png")),
+      spider(loadPicture("spider.png"))
 {
     coal.setHandle(25, 25);
     carrot.setHandle(0, 50);

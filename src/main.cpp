@@ -58,14 +58,9 @@ int main(int argc, char** argv)
     }
     const Options& options = *parsed.options;
     switch (options.action) {
-    case Options::Action::showHelp:
-        std::fputs(rimeholt::usage().c_str(), stdout);
-        return 0;
-    case Options::Action::showVersion:
-        std::puts(rimeholt::versionLine().c_str());
-        return 0;
-    case Options::Action::play:
-        break;
+    case Options::Action::showHelp: std::fputs(rimeholt::usage().c_str(), stdout); return 0;
+    case Options::Action::showVersion: std::puts(rimeholt::versionLine().c_str()); return 0;
+    case Options::Action::play: break;
     }
 
     DemoFiles demo = openDemoFiles(options);

@@ -100,9 +100,9 @@ TEST_F(CanvasTest, ImagesAreCutOffAtEveryEdge)
         double x, y;
         int visible;
     };
-    for (const Case& c : {Case{-2, 100, 8}, Case{798, 100, 8}, Case{100, -3, 4}, Case{100, 597, 12},
-                          Case{-3, -3, 1}, Case{799, 599, 1}, Case{-4, 100, 0}, Case{800, 100, 0},
-                          Case{100, 600, 0}, Case{3e12, 100, 0}, Case{-3e12, -3e12, 0}}) {
+    for (const Case& c :
+         {Case{-2, 100, 8}, Case{798, 100, 8}, Case{100, -3, 4}, Case{100, 597, 12}, Case{-3, -3, 1}, Case{799, 599, 1},
+          Case{-4, 100, 0}, Case{800, 100, 0}, Case{100, 600, 0}, Case{3e12, 100, 0}, Case{-3e12, -3e12, 0}}) {
         canvas.clear();
         canvas.drawImage(block, c.x, c.y);
         EXPECT_EQ(countPixels(0x00C80000u), c.visible) << "at " << c.x << ", " << c.y;
@@ -118,15 +118,15 @@ TEST_F(CanvasTest, TilingLaysTheGridFromTheOffset)
         int handleX, handleY;
         int firstX, firstY;  // the marked pixel nearest the area's top-left corner
     };
-    for (const Case& c : {Case{0, 0, 0, 0, 0}, Case{1, 0, 0, 1, 1}, Case{4, 0, 0, 1, 0},
-                          Case{5, 0, 0, 2, 1}, Case{0, 1, 1, 2, 1}}) {
+    for (const Case& c :
+         {Case{0, 0, 0, 0, 0}, Case{1, 0, 0, 1, 1}, Case{4, 0, 0, 1, 0}, Case{5, 0, 0, 2, 1}, Case{0, 1, 1, 2, 1}}) {
         tile.setHandle(c.handleX, c.handleY);
         canvas.clear();
         canvas.tileImage(tile, c.offset, c.offset);
         for (int y = 0; y < 6; ++y) {
             for (int x = 0; x < 9; ++x) {
-                const bool marked = (x - c.firstX) % 3 == 0 && (y - c.firstY) % 2 == 0 && x >= c.firstX &&
-                                    y >= c.firstY;
+                const bool marked =
+                    (x - c.firstX) % 3 == 0 && (y - c.firstY) % 2 == 0 && x >= c.firstX && y >= c.firstY;
                 EXPECT_EQ(canvas.pixel(x, y) == 0x00C80000u, marked)
                     << "offset " << c.offset << " handle " << c.handleX << " at " << x << ", " << y;
             }
@@ -180,8 +180,8 @@ TEST_F(CanvasTest, EllipseVertexCountFollowsTheRadius)
         double radius;
         int vertices;
     };
-    for (const Case& c : {Case{2, 12}, Case{7, 12}, Case{8, 16}, Case{9, 16}, Case{10, 20}, Case{11, 20},
-                          Case{12, 24}, Case{100, 200}, Case{99.5, 196}}) {
+    for (const Case& c : {Case{2, 12}, Case{7, 12}, Case{8, 16}, Case{9, 16}, Case{10, 20}, Case{11, 20}, Case{12, 24},
+                          Case{100, 200}, Case{99.5, 196}}) {
         EXPECT_EQ(Canvas::ellipseVertexCount(2 * c.radius, 2 * c.radius), c.vertices) << c.radius;
     }
 }
@@ -192,7 +192,7 @@ TEST_F(CanvasTest, EllipseFillsThePixelsWhoseCentresAreInside)
     canvas.fillEllipse(90, 90, 20, 20);  // a 20-gon around (100, 100), first vertex (110, 100)
     const std::uint32_t grey = 0x00E6E6E6u;
     EXPECT_EQ(canvas.pixel(100, 100), grey);
-    EXPECT_EQ(canvas.pixel(109, 99), grey);   // centre (109.5, 99.5): just inside the rightmost vertex
+    EXPECT_EQ(canvas.pixel(109, 99), grey);  // centre (109.5, 99.5): just inside the rightmost vertex
     EXPECT_EQ(canvas.pixel(110, 99), clearColour);
     EXPECT_EQ(canvas.pixel(90, 99), grey);
     EXPECT_EQ(canvas.pixel(89, 99), clearColour);

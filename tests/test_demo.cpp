@@ -120,7 +120,8 @@ struct Playback {
     std::string messages;
 };
 
-Playback play(const Demo& demo, Player::Pace pace, const std::function<void(ScriptedPlatform&, const Game*&)>& meddle = {})
+Playback play(const Demo& demo, Player::Pace pace,
+              const std::function<void(ScriptedPlatform&, const Game*&)>& meddle = {})
 {
     ScriptedPlatform machine;  // a player who touches nothing
     Playback playback;
@@ -236,7 +237,8 @@ TEST(Demo, AGameThatGoesAnotherWayStopsAtTheFirstFrameThatDiffers)
         }
     });
     EXPECT_EQ(playback.status, 1);
-    EXPECT_EQ(playback.messages, "rimeholt: game.demo: the game differs from the recording at frame 101 (the game's state)\n");
+    EXPECT_EQ(playback.messages,
+              "rimeholt: game.demo: the game differs from the recording at frame 101 (the game's state)\n");
     EXPECT_EQ(playback.pictures.size(), 100u);
 }
 
@@ -283,14 +285,15 @@ TEST(Demo, BrokenFilesAreRefusedWithOneLineNamingTheFile)
         {"empty", "", "game.demo: is empty"},
         {"not a demo", "\x89PNG\r\n\x1a\n and so on", "game.demo: is not a Rimeholt demo"},
         {"a text file", "Rimeholt is a game\n", "game.demo: is not a Rimeholt demo"},
-        {"from the future", future, "game.demo: is a demo of version 2, from a newer Rimeholt; this one plays version 1"},
+        {"from the future", future,
+         "game.demo: is a demo of version 2, from a newer Rimeholt; this one plays version 1"},
         {"only the magic", good.substr(0, demo::magic.size()), "game.demo: is cut off before its version"},
         {"cut in the seed", good.substr(0, demo::magic.size() + 3), "game.demo: is cut off before its seed"},
         {"cut in a record", good.substr(0, good.size() - 5),
          "game.demo: is cut off in the middle of a record (at byte " + std::to_string(good.size() - 5) + ")"},
         {"a byte changed", flipped, ""},  // the message says where; checked below
-        {"more after the end", good + "F", "game.demo: is corrupted (more after its end, at byte " +
-                                               std::to_string(good.size()) + ")"},
+        {"more after the end", good + "F",
+         "game.demo: is corrupted (more after its end, at byte " + std::to_string(good.size()) + ")"},
     };
     for (const Case& c : cases) {
         try {

@@ -13,40 +13,55 @@ using rimeholt::font::glyph;
 constexpr int firstInkRow = 1;
 constexpr int lastInkRow = 12;
 
-bool inked(const Glyph& shape, int row, int column) { return (shape[row] >> (7 - column)) & 1; }
+bool inked(const Glyph& shape, int row, int column)
+{
+    return (shape[row] >> (7 - column)) & 1;
+}
 
-int topInkRow(const Glyph& shape) {
-    for (int row = 0; row < rimeholt::font::cellHeight; ++row)
-        if (shape[row] != 0) return row;
+int topInkRow(const Glyph& shape)
+{
+    for (int row = 0; row < rimeholt::font::cellHeight; ++row) {
+        if (shape[row] != 0) {
+            return row;
+        }
+    }
     return -1;
 }
 
-int bottomInkRow(const Glyph& shape) {
-    for (int row = rimeholt::font::cellHeight - 1; row >= 0; --row)
-        if (shape[row] != 0) return row;
+int bottomInkRow(const Glyph& shape)
+{
+    for (int row = rimeholt::font::cellHeight - 1; row >= 0; --row) {
+        if (shape[row] != 0) {
+            return row;
+        }
+    }
     return -1;
 }
 
-double meanInkColumn(const Glyph& shape) {
+double meanInkColumn(const Glyph& shape)
+{
     int sum = 0;
     int count = 0;
     for (int row = 0; row < rimeholt::font::cellHeight; ++row)
-        for (int column = 0; column < rimeholt::font::cellWidth; ++column)
+        for (int column = 0; column < rimeholt::font::cellWidth; ++column) {
             if (inked(shape, row, column)) {
                 sum += column;
                 ++count;
             }
+        }
     return count == 0 ? -1.0 : static_cast<double>(sum) / count;
 }
 
-TEST(Font, CoversExactlyTheCharacters32To127) {
+TEST(Font, CoversExactlyTheCharacters32To127)
+{
     for (int character = 0; character <= 255; ++character) {
         const bool covered = character >= 32 && character <= 127;
         EXPECT_EQ(glyph(static_cast<unsigned char>(character)) != nullptr, covered) << "character " << character;
     }
 }
 
-TEST(Font, InkStaysInRows1To12AndColumns1To7) {
+TEST(Font, InkStaysInRows1To12AndColumns1To7)
+{
     for (int character = 32; character <= 127; ++character) {
         const Glyph& shape = *glyph(static_cast<unsigned char>(character));
         for (int row = 0; row < rimeholt::font::cellHeight; ++row) {
@@ -59,14 +74,16 @@ TEST(Font, InkStaysInRows1To12AndColumns1To7) {
     }
 }
 
-TEST(Font, SpaceIsBlankAndEveryOtherPrintableCharacterHasInk) {
+TEST(Font, SpaceIsBlankAndEveryOtherPrintableCharacterHasInk)
+{
     EXPECT_EQ(*glyph(' '), Glyph{});
     for (int character = 33; character <= 126; ++character) {
         EXPECT_NE(*glyph(static_cast<unsigned char>(character)), Glyph{}) << "character '" << char(character) << "'";
     }
 }
 
-TEST(Font, DistinctCharactersHaveDistinctGlyphs) {
+TEST(Font, DistinctCharactersHaveDistinctGlyphs)
+{
     for (int first = 32; first <= 127; ++first) {
         for (int second = first + 1; second <= 127; ++second) {
             EXPECT_NE(*glyph(static_cast<unsigned char>(first)), *glyph(static_cast<unsigned char>(second)))
@@ -77,7 +94,8 @@ TEST(Font, DistinctCharactersHaveDistinctGlyphs) {
 
 // Letters and digits share one baseline and one cap height, so a line of text does not
 // wobble; this also catches art that is shifted or upside down.
-TEST(Font, LettersAndDigitsSitOnACommonBaseline) {
+TEST(Font, LettersAndDigitsSitOnACommonBaseline)
+{
     struct Group {
         std::string_view characters;
         int top;
@@ -101,7 +119,8 @@ TEST(Font, LettersAndDigitsSitOnACommonBaseline) {
 
 // Catches glyphs drawn mirrored left to right: a bit order mistake can keep the ink inside
 // the allowed columns, so only the shapes themselves tell. Each pair's stems face apart.
-TEST(Font, GlyphsFaceTheRightWay) {
+TEST(Font, GlyphsFaceTheRightWay)
+{
     const std::pair<char, char> leftThenRight[] = {{'L', 'J'}, {'b', 'd'}, {'p', 'q'}, {'F', '7'}};
     for (const auto& [left, right] : leftThenRight) {
         EXPECT_LT(meanInkColumn(*glyph(static_cast<unsigned char>(left))),

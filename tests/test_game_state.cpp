@@ -118,9 +118,8 @@ TEST(Distance, IsTheEuclideanDistanceRoundedDown)
     struct Case {
         std::int32_t x1, y1, x2, y2, expected;
     };
-    for (const Case& c : {Case{10, 10, 10, 10, 0}, Case{0, 0, 1, 1, 1}, Case{0, 0, -3, -4, 5},
-                          Case{0, 0, 3, 4, 5}, Case{100, 100, 107, 108, 10}, Case{100, 100, 111, 100, 11},
-                          Case{0, 0, 2, 2, 2}}) {
+    for (const Case& c : {Case{10, 10, 10, 10, 0}, Case{0, 0, 1, 1, 1}, Case{0, 0, -3, -4, 5}, Case{0, 0, 3, 4, 5},
+                          Case{100, 100, 107, 108, 10}, Case{100, 100, 111, 100, 11}, Case{0, 0, 2, 2, 2}}) {
         EXPECT_EQ(distance(c.x1, c.y1, c.x2, c.y2), c.expected)
             << "(" << c.x1 << ", " << c.y1 << ") to (" << c.x2 << ", " << c.y2 << ")";
     }
@@ -142,11 +141,11 @@ TEST(Distance, PointsHalfTheRangeApartStayAtTheLargestDistance)
     struct Case {
         std::int32_t x1, y1, x2, y2, expected;
     };
-    for (const Case& c : {Case{0, 0, INT_MIN, 0, INT_MAX}, Case{100, 300, INT_MIN + 100, 301, INT_MAX},
-                          Case{INT_MIN, 0, 0, 0, INT_MAX}, Case{0, 5, 0, INT_MIN + 5, INT_MAX},
-                          Case{0, 0, INT_MIN, INT_MIN, INT_MAX}, Case{0, 0, INT_MAX, 65536, INT_MAX},
-                          Case{0, 0, INT_MAX, 0, INT_MAX}, Case{0, 0, INT_MAX - 1, 0, INT_MAX - 1},
-                          Case{0, 0, INT_MIN + 1, 0, INT_MAX}, Case{0, 0, 1 << 30, 1 << 30, 1518500249}}) {
+    for (const Case& c :
+         {Case{0, 0, INT_MIN, 0, INT_MAX}, Case{100, 300, INT_MIN + 100, 301, INT_MAX}, Case{INT_MIN, 0, 0, 0, INT_MAX},
+          Case{0, 5, 0, INT_MIN + 5, INT_MAX}, Case{0, 0, INT_MIN, INT_MIN, INT_MAX},
+          Case{0, 0, INT_MAX, 65536, INT_MAX}, Case{0, 0, INT_MAX, 0, INT_MAX}, Case{0, 0, INT_MAX - 1, 0, INT_MAX - 1},
+          Case{0, 0, INT_MIN + 1, 0, INT_MAX}, Case{0, 0, 1 << 30, 1 << 30, 1518500249}}) {
         EXPECT_EQ(distance(c.x1, c.y1, c.x2, c.y2), c.expected)
             << "(" << c.x1 << ", " << c.y1 << ") to (" << c.x2 << ", " << c.y2 << ")";
     }
@@ -186,8 +185,7 @@ TEST(RandomGenerator, FollowsParkMillerWithSchrage)
         std::vector<int> draws;
     };
     for (const Case& c : {Case{1, 0, 99, {0, 40, 87, 5, 5, 35}}, Case{123456, 1, 6, {1, 3, 5, 3, 3, 6, 6, 5}},
-                          Case{4660, 0, 3, {1, 0, 2, 0, 2, 0, 3, 1}},
-                          Case{4660, 3, -2, {0, -1, 2, -2, 1, -1, 2, 0}}}) {
+                          Case{4660, 0, 3, {1, 0, 2, 0, 2, 0, 3, 1}}, Case{4660, 3, -2, {0, -1, 2, -2, 1, -1, 2, 0}}}) {
         Random seeded;
         seeded.seed(c.seed);
         std::vector<int> draws;

@@ -37,9 +37,9 @@ TEST(ItemLanding, LandsWithinTheSnowballsOwnRadiusMeasuredInWholePixels)
         std::int32_t x, y;
         bool lands;
     };
-    for (const Case c : {Case{'C', 110, 100, true}, Case{'K', 107, 108, true}, Case{'C', 111, 100, false},
-                         Case{'K', 100, 89, false}, Case{'C', 100, 90, true}, Case{'K', 100, 100, true},
-                         Case{'C', 92, 93, true}, Case{'K', 92, 92, false}}) {
+    for (const Case c :
+         {Case{'C', 110, 100, true}, Case{'K', 107, 108, true}, Case{'C', 111, 100, false}, Case{'K', 100, 89, false},
+          Case{'C', 100, 90, true}, Case{'K', 100, 100, true}, Case{'C', 92, 93, true}, Case{'K', 92, 92, false}}) {
         Field field;
         SnowBall* target = field.ball(100, 100, 10);
         Item* piece = drop(field.game, c.kind, c.x, c.y);
@@ -50,8 +50,7 @@ TEST(ItemLanding, LandsWithinTheSnowballsOwnRadiusMeasuredInWholePixels)
         EXPECT_EQ(piece->is_coal, c.kind == 'C' ? 1 : 0) << what;
         EXPECT_EQ(piece->ball, c.lands ? target : nullptr) << what;
         EXPECT_EQ(target->items->snapshot(), c.lands ? std::vector<Item*>{piece} : std::vector<Item*>{}) << what;
-        EXPECT_EQ(field.game.itemList.snapshot(), c.lands ? std::vector<Item*>{piece} : std::vector<Item*>{})
-            << what;
+        EXPECT_EQ(field.game.itemList.snapshot(), c.lands ? std::vector<Item*>{piece} : std::vector<Item*>{}) << what;
     }
 }
 
@@ -289,8 +288,9 @@ TEST(ItemKeys, APieceForEveryFrameInWhichTheKeyWasPressedAtLeastOnce)
         std::vector<int> tapsPerFrame;  // -1: pressed and held from that frame on
         std::size_t carrots;
     };
-    for (const Case& c : {Case{"two taps in one frame", {2}, 1}, Case{"held for ten frames", {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1},
-                          Case{"one tap in each of three frames", {1, 1, 0, 1}, 3}}) {
+    for (const Case& c :
+         {Case{"two taps in one frame", {2}, 1}, Case{"held for ten frames", {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1},
+          Case{"one tap in each of three frames", {1, 1, 0, 1}, 3}}) {
         Field field;
         SnowBall* target = field.ball(300, 300, 20);
         field.platform.moveMouse(300, 300);

@@ -15,12 +15,12 @@ TEST(KeyCodes, TheGamesKeysAndTheirNeighbours)
         SDL_Scancode key;
         int code;
     };
-    for (const Case& c : {Case{SDL_SCANCODE_ESCAPE, 27}, Case{SDL_SCANCODE_1, 49}, Case{SDL_SCANCODE_2, 50},
-                          Case{SDL_SCANCODE_0, 48}, Case{SDL_SCANCODE_9, 57}, Case{SDL_SCANCODE_KP_1, 97},
-                          Case{SDL_SCANCODE_KP_2, 98}, Case{SDL_SCANCODE_A, 65}, Case{SDL_SCANCODE_Z, 90},
-                          Case{SDL_SCANCODE_SPACE, 32}, Case{SDL_SCANCODE_RETURN, 13},
-                          Case{SDL_SCANCODE_F1, 112}, Case{SDL_SCANCODE_F12, 123},
-                          Case{SDL_SCANCODE_LSHIFT, 16}, Case{SDL_SCANCODE_SEMICOLON, 186}}) {
+    for (const Case& c :
+         {Case{SDL_SCANCODE_ESCAPE, 27}, Case{SDL_SCANCODE_1, 49}, Case{SDL_SCANCODE_2, 50}, Case{SDL_SCANCODE_0, 48},
+          Case{SDL_SCANCODE_9, 57}, Case{SDL_SCANCODE_KP_1, 97}, Case{SDL_SCANCODE_KP_2, 98}, Case{SDL_SCANCODE_A, 65},
+          Case{SDL_SCANCODE_Z, 90}, Case{SDL_SCANCODE_SPACE, 32}, Case{SDL_SCANCODE_RETURN, 13},
+          Case{SDL_SCANCODE_F1, 112}, Case{SDL_SCANCODE_F12, 123}, Case{SDL_SCANCODE_LSHIFT, 16},
+          Case{SDL_SCANCODE_SEMICOLON, 186}}) {
         EXPECT_EQ(virtualKeyCode(c.key), c.code) << SDL_GetScancodeName(c.key);
     }
 }

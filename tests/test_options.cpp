@@ -139,8 +139,8 @@ TEST(Options, DemosTakeTheirFile)
 TEST(Options, UsageNamesEveryOption)
 {
     const std::string text = usage();
-    for (std::string_view option : {"--scale N", "--fullscreen", "--help", "--version", "--record FILE",
-                                    "--play FILE", "--timedemo FILE", "--headless"}) {
+    for (std::string_view option : {"--scale N", "--fullscreen", "--help", "--version", "--record FILE", "--play FILE",
+                                    "--timedemo FILE", "--headless"}) {
         EXPECT_NE(text.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(text.rfind("usage: rimeholt", 0), 0u) << text;

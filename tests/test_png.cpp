@@ -96,24 +96,36 @@ const std::vector<DecodeCase> decodeCases = {
     // A transparency chunk gives the picture alpha: black stays black, and the alpha of
     // each entry decides (entries past the chunk are opaque).
     {"palette_with_alpha",
-     {.width = 5, .height = 1, .colourType = PNG_COLOR_TYPE_PALETTE, .bitDepth = 8,
+     {.width = 5,
+      .height = 1,
+      .colourType = PNG_COLOR_TYPE_PALETTE,
+      .bitDepth = 8,
       .samples = {0, 1, 2, 3, 4},
       .palette = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}},
       .paletteAlpha = {255, 0, 127, 128}},
      {0x000000, hole, hole, 0x0000ff, 0xffffff}},
     // Nine 1-bit indices spill into a second byte.
     {"palette_1bit",
-     {.width = 9, .height = 1, .colourType = PNG_COLOR_TYPE_PALETTE, .bitDepth = 1,
+     {.width = 9,
+      .height = 1,
+      .colourType = PNG_COLOR_TYPE_PALETTE,
+      .bitDepth = 1,
       .samples = {0, 1, 1, 0, 1, 0, 0, 1, 1},
       .palette = {{0, 0, 0}, {10, 20, 30}}},
      {hole, 0x0a141e, 0x0a141e, hole, 0x0a141e, hole, hole, 0x0a141e, 0x0a141e}},
     {"palette_4bit_near_black_is_opaque",
-     {.width = 5, .height = 1, .colourType = PNG_COLOR_TYPE_PALETTE, .bitDepth = 4,
+     {.width = 5,
+      .height = 1,
+      .colourType = PNG_COLOR_TYPE_PALETTE,
+      .bitDepth = 4,
       .samples = {2, 1, 0, 2, 1},
       .palette = {{1, 0, 0}, {0, 0, 0}, {200, 150, 100}}},
      {0xc89664, hole, 0x010000, 0xc89664, hole}},
     {"grey_1bit",
-     {.width = 10, .height = 1, .colourType = PNG_COLOR_TYPE_GRAY, .bitDepth = 1,
+     {.width = 10,
+      .height = 1,
+      .colourType = PNG_COLOR_TYPE_GRAY,
+      .bitDepth = 1,
       .samples = {1, 0, 1, 1, 0, 0, 0, 0, 1, 0}},
      {0xffffff, hole, 0xffffff, 0xffffff, hole, hole, hole, hole, 0xffffff, hole}},
     {"grey_2bit",
@@ -128,48 +140,79 @@ const std::vector<DecodeCase> decodeCases = {
     // 16-bit samples are scaled (v * 255 / 65535, rounded), never cut to their high byte
     // (0x12ff would give 0x12) and never gamma-converted (0x8080 would come out light).
     {"grey_16bit",
-     {.width = 4, .height = 1, .colourType = PNG_COLOR_TYPE_GRAY, .bitDepth = 16,
+     {.width = 4,
+      .height = 1,
+      .colourType = PNG_COLOR_TYPE_GRAY,
+      .bitDepth = 16,
       .samples = {0x0000, 0x8080, 0xffff, 0x12ff}},
      {hole, 0x808080, 0xffffff, 0x131313}},
     {"grey_4bit_transparent_value",
-     {.width = 3, .height = 1, .colourType = PNG_COLOR_TYPE_GRAY, .bitDepth = 4, .samples = {0, 7, 15},
+     {.width = 3,
+      .height = 1,
+      .colourType = PNG_COLOR_TYPE_GRAY,
+      .bitDepth = 4,
+      .samples = {0, 7, 15},
       .transparentColour = std::array<std::uint16_t, 3>{7, 0, 0}},
      {0x000000, hole, 0xffffff}},
     {"grey_alpha_8bit",
-     {.width = 4, .height = 1, .colourType = PNG_COLOR_TYPE_GRAY_ALPHA, .bitDepth = 8,
+     {.width = 4,
+      .height = 1,
+      .colourType = PNG_COLOR_TYPE_GRAY_ALPHA,
+      .bitDepth = 8,
       .samples = {0, 255, 200, 127, 50, 128, 255, 0}},
      {0x000000, hole, 0x323232, hole}},
     // Alpha 0x7fff scales to 127 and 0x8000 to 128: either side of the opaque threshold.
     {"grey_alpha_16bit",
-     {.width = 3, .height = 1, .colourType = PNG_COLOR_TYPE_GRAY_ALPHA, .bitDepth = 16,
+     {.width = 3,
+      .height = 1,
+      .colourType = PNG_COLOR_TYPE_GRAY_ALPHA,
+      .bitDepth = 16,
       .samples = {0, 0xffff, 0x8080, 0x8000, 0xffff, 0x7fff}},
      {0x000000, 0x808080, hole}},
     {"rgb_8bit_only_exact_black_is_a_hole",
-     {.width = 6, .height = 1, .colourType = PNG_COLOR_TYPE_RGB, .bitDepth = 8,
+     {.width = 6,
+      .height = 1,
+      .colourType = PNG_COLOR_TYPE_RGB,
+      .bitDepth = 8,
       .samples = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 255, 255, 255, 12, 34, 56}},
      {hole, 0x010000, 0x000100, 0x000001, 0xffffff, 0x0c2238}},
     {"rgb_8bit_transparent_colour",
-     {.width = 3, .height = 1, .colourType = PNG_COLOR_TYPE_RGB, .bitDepth = 8,
+     {.width = 3,
+      .height = 1,
+      .colourType = PNG_COLOR_TYPE_RGB,
+      .bitDepth = 8,
       .samples = {200, 100, 50, 0, 0, 0, 200, 100, 51},
       .transparentColour = std::array<std::uint16_t, 3>{200, 100, 50}},
      {hole, 0x000000, 0xc86433}},
     // The transparent colour is matched at full depth: 0x9abd is not 0x9abc, although
     // both scale to 0x9a.
     {"rgb_16bit_transparent_colour",
-     {.width = 3, .height = 1, .colourType = PNG_COLOR_TYPE_RGB, .bitDepth = 16,
+     {.width = 3,
+      .height = 1,
+      .colourType = PNG_COLOR_TYPE_RGB,
+      .bitDepth = 16,
       .samples = {0x1234, 0x5678, 0x9abc, 0x1234, 0x5678, 0x9abd, 0, 0, 0},
       .transparentColour = std::array<std::uint16_t, 3>{0x1234, 0x5678, 0x9abc}},
      {hole, 0x12569a, 0x000000}},
     {"rgb_16bit",
-     {.width = 3, .height = 1, .colourType = PNG_COLOR_TYPE_RGB, .bitDepth = 16,
+     {.width = 3,
+      .height = 1,
+      .colourType = PNG_COLOR_TYPE_RGB,
+      .bitDepth = 16,
       .samples = {0xffff, 0x8080, 0x0000, 0x12ff, 0x0081, 0x7f80, 0, 0, 0}},
      {0xff8000, 0x13017f, hole}},
     {"rgba_8bit",
-     {.width = 5, .height = 1, .colourType = PNG_COLOR_TYPE_RGB_ALPHA, .bitDepth = 8,
+     {.width = 5,
+      .height = 1,
+      .colourType = PNG_COLOR_TYPE_RGB_ALPHA,
+      .bitDepth = 8,
       .samples = {0, 0, 0, 255, 10, 20, 30, 0, 10, 20, 30, 127, 10, 20, 30, 128, 255, 255, 255, 255}},
      {0x000000, hole, hole, 0x0a141e, 0xffffff}},
     {"rgba_16bit",
-     {.width = 4, .height = 1, .colourType = PNG_COLOR_TYPE_RGB_ALPHA, .bitDepth = 16,
+     {.width = 4,
+      .height = 1,
+      .colourType = PNG_COLOR_TYPE_RGB_ALPHA,
+      .bitDepth = 16,
       .samples = {0x8080, 0x8080, 0x8080, 0xffff, 0xffff, 0, 0, 0x7fff, 0xffff, 0, 0, 0x8000, 0, 0, 0, 0xffff}},
      {0x808080, hole, 0xff0000, 0x000000}},
 };
@@ -189,8 +232,8 @@ TEST_P(PngDecode, GivesTheExpectedPixels)
     EXPECT_EQ(describe(image), describe(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllColourTypes, PngDecode, ::testing::Combine(::testing::ValuesIn(decodeCases), ::testing::Bool()),
-                         [](const auto& test) {
+INSTANTIATE_TEST_SUITE_P(AllColourTypes, PngDecode,
+                         ::testing::Combine(::testing::ValuesIn(decodeCases), ::testing::Bool()), [](const auto& test) {
                              return std::string(std::get<0>(test.param).name) +
                                     (std::get<1>(test.param) ? "_interlaced" : "");
                          });
@@ -209,8 +252,8 @@ class PngInterlace : public ::testing::TestWithParam<LayoutCase> {};
 
 PngFixture pattern(const LayoutCase& c, bool interlaced)
 {
-    PngFixture f{.width = 19, .height = 13, .colourType = c.colourType, .bitDepth = c.bitDepth,
-                 .interlaced = interlaced};
+    PngFixture f{
+        .width = 19, .height = 13, .colourType = c.colourType, .bitDepth = c.bitDepth, .interlaced = interlaced};
     const int channels = c.colourType == PNG_COLOR_TYPE_RGB ? 3 : c.colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : 1;
     const unsigned top = (1u << c.bitDepth) - 1;
     for (int y = 0; y < f.height; ++y) {
@@ -218,8 +261,8 @@ PngFixture pattern(const LayoutCase& c, bool interlaced)
             for (int channel = 0; channel < channels; ++channel) {
                 // Mixes bits of x, y and the channel, and reaches both ends of the range.
                 const unsigned value = static_cast<unsigned>(x * 2711 + y * 4909 + channel * 1237) * 40503u;
-                f.samples.push_back(static_cast<std::uint16_t>(channel == 3 ? ((x + y) % 3 == 0 ? 0 : top)
-                                                                            : (value >> 7) & top));
+                f.samples.push_back(
+                    static_cast<std::uint16_t>(channel == 3 ? ((x + y) % 3 == 0 ? 0 : top) : (value >> 7) & top));
             }
         }
     }
@@ -438,7 +481,10 @@ TEST(PngBroken, MissingEndChunkStillDecodes)
 // already has an alpha channel (which must not change the alpha).
 TEST(PngBroken, HarmlessFaultsAreIgnoredQuietly)
 {
-    PngFixture fixture{.width = 2, .height = 1, .colourType = PNG_COLOR_TYPE_RGB_ALPHA, .bitDepth = 8,
+    PngFixture fixture{.width = 2,
+                       .height = 1,
+                       .colourType = PNG_COLOR_TYPE_RGB_ALPHA,
+                       .bitDepth = 8,
                        .samples = {0, 0, 0, 255, 9, 9, 9, 0}};
     std::vector<std::uint8_t> png = fx::writePng(fixture);
     std::vector<std::uint8_t> text = fx::makeChunk("tEXt", {'T', 'i', 't', 'l', 'e', 0, 'x'});
@@ -460,8 +506,12 @@ TEST(PngBroken, HarmlessFaultsAreIgnoredQuietly)
 // past the palette; they come out as black (and so, here, as holes).
 TEST(PngBroken, PaletteIndexPastThePaletteIsSafe)
 {
-    PngFixture fixture{.width = 4, .height = 1, .colourType = PNG_COLOR_TYPE_PALETTE, .bitDepth = 8,
-                       .samples = {0, 1, 2, 255}, .palette = {{0, 0, 0}, {40, 50, 60}}};
+    PngFixture fixture{.width = 4,
+                       .height = 1,
+                       .colourType = PNG_COLOR_TYPE_PALETTE,
+                       .bitDepth = 8,
+                       .samples = {0, 1, 2, 255},
+                       .palette = {{0, 0, 0}, {40, 50, 60}}};
 
     const Image image = decode(fx::writePng(fixture));
 
@@ -500,7 +550,8 @@ TEST_F(PngFiles, LoadsWhatIsOnDisk)
 
 TEST_F(PngFiles, MissingFileIsNamed)
 {
-    EXPECT_EQ(loadError(path("no such snow.png")), path("no such snow.png") + ": cannot open (No such file or directory)");
+    EXPECT_EQ(loadError(path("no such snow.png")),
+              path("no such snow.png") + ": cannot open (No such file or directory)");
 }
 
 TEST_F(PngFiles, EmptyFileIsNamed)

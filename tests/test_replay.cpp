@@ -336,11 +336,11 @@ TEST(Replay, EveryFrameMatchesTheRecordedOne)
     const auto [mine, theirs] = std::mismatch(hashes.begin(), hashes.end(), recorded.begin(), recorded.end());
     if (mine != hashes.end()) {
         const auto firstFlip = mine - hashes.begin() + 1;
-        const auto differing = std::inner_product(hashes.begin(), hashes.end(), recorded.begin(), 0, std::plus<>(),
-                                                  std::not_equal_to<>());
-        ADD_FAILURE() << "flip " << firstFlip << " (frame " << firstFlip - 1 << " of play) is the first to differ: "
-                      << hex(*mine) << " instead of the recorded " << hex(*theirs) << "; " << differing << " of "
-                      << hashes.size() << " flips differ";
+        const auto differing =
+            std::inner_product(hashes.begin(), hashes.end(), recorded.begin(), 0, std::plus<>(), std::not_equal_to<>());
+        ADD_FAILURE() << "flip " << firstFlip << " (frame " << firstFlip - 1
+                      << " of play) is the first to differ: " << hex(*mine) << " instead of the recorded "
+                      << hex(*theirs) << "; " << differing << " of " << hashes.size() << " flips differ";
     }
 }
 

@@ -42,7 +42,7 @@ void play(ScriptedPlatform& platform, int frame)
     case 24: platform.tapKey(key::digit2); break;
     case 25: platform.tapKey(key::digit1); break;  // the snowman, walking from the next frame
     case 26: platform.moveMouse(170, throwY); break;
-    case 27: platform.pressButton(MouseButton::left); break;  // a small snowball, stacked
+    case 27: platform.pressButton(MouseButton::left); break;             // a small snowball, stacked
     case 28 + stacks: platform.releaseButton(MouseButton::left); break;  // in frames 28 to 31
     case escapeFrame: platform.tapKey(key::escape); break;
     default: break;

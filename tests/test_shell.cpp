@@ -79,9 +79,7 @@ TEST_F(ShellTest, TitleScreenShowsRedLinesOnTheClearColourOnly)
         expected.text(text, 100, top, 1, red);
     }
     ASSERT_GT(expected.count(red), 7u * 100);  // the expected screen does carry the lines
-    platform.afterFlip = [&](int) {
-        EXPECT_EQ(expected.differences(platform.canvas()), std::vector<std::string>{});
-    };
+    platform.afterFlip = [&](int) { EXPECT_EQ(expected.differences(platform.canvas()), std::vector<std::string>{}); };
     platform.duringWait = [&] { platform.pressButton(MouseButton::left); };
     showTitleScreen(game);
     EXPECT_EQ(platform.flips(), 1);

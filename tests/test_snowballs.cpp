@@ -55,18 +55,18 @@ TEST(SnowballForming, StacksWithinTheLargerOfTheTwoRadiiMeasuredInWholePixels)
         std::int32_t dx, dy;
         bool stacks;
     };
-    for (const Case c : {Case{2, 30, 30, 0, true}, Case{2, 30, 31, 0, false}, Case{2, 30, 21, 22, true},
-                         Case{2, 30, 22, 22, false}, Case{60, 5, 60, 0, true}, Case{60, 5, 61, 0, false},
-                         Case{60, 5, 0, -60, true}, Case{60, 5, 0, -61, false}, Case{30, 30, -30, 0, true},
-                         Case{30, 30, -31, 0, false}}) {
+    for (const Case c :
+         {Case{2, 30, 30, 0, true}, Case{2, 30, 31, 0, false}, Case{2, 30, 21, 22, true}, Case{2, 30, 22, 22, false},
+          Case{60, 5, 60, 0, true}, Case{60, 5, 61, 0, false}, Case{60, 5, 0, -60, true}, Case{60, 5, 0, -61, false},
+          Case{30, 30, -30, 0, true}, Case{30, 30, -31, 0, false}}) {
         Field field;
         SnowBall* other = field.ball(300, 300, c.otherRadius);
         SnowBall* held = SnowBall::Create(field.game);
         held->radius = c.heldRadius;
         field.platform.moveMouse(300 + c.dx, 300 + c.dy);
         held->expand(field.game);
-        const auto what = ::testing::Message() << "radii " << c.heldRadius << " and " << c.otherRadius
-                                               << ", offset (" << c.dx << ", " << c.dy << ")";
+        const auto what = ::testing::Message() << "radii " << c.heldRadius << " and " << c.otherRadius << ", offset ("
+                                               << c.dx << ", " << c.dy << ")";
         EXPECT_EQ(held->parent, c.stacks ? other : nullptr) << what;
         EXPECT_EQ(entries(other, held), c.stacks ? 1 : 0) << what;
         EXPECT_EQ(held->color, c.stacks ? 230 : 255) << what;

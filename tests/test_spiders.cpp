@@ -64,8 +64,8 @@ TEST(SpiderSpawn, ChanceFallsByOneEveryFiftyFramesAndRestsAtFifty)
         std::int32_t tick;  // the tick of the frame, counted in that frame before the draw
         int n;
     };
-    for (const Case c : {Case{1, 100}, Case{49, 100}, Case{50, 99}, Case{2499, 51}, Case{2500, 50},
-                         Case{5000, 50}, Case{1'000'000, 50}}) {
+    for (const Case c : {Case{1, 100}, Case{49, 100}, Case{50, 99}, Case{2499, 51}, Case{2500, 50}, Case{5000, 50},
+                         Case{1'000'000, 50}}) {
         const std::uint32_t spawnsAtN = firstSeedWhere([&](Random& random) {
             Random wider = random;
             return random.between(0, c.n) == 0 && wider.between(0, c.n + 1) != 0;
@@ -162,9 +162,8 @@ TEST(SpiderCreep, AJerkIsOnePixelMoreEveryThreeHundredFramesAndTenAtMost)
         int draw;
         std::int32_t expectedX;
     };
-    for (const Case c : {Case{0, 0, 399}, Case{299, 0, 399}, Case{300, 0, 398}, Case{2699, 0, 391},
-                         Case{2700, 0, 390}, Case{100'000, 0, 390}, Case{2700, 1, 400}, Case{2700, 2, 400},
-                         Case{2700, 3, 400}}) {
+    for (const Case c : {Case{0, 0, 399}, Case{299, 0, 399}, Case{300, 0, 398}, Case{2699, 0, 391}, Case{2700, 0, 390},
+                         Case{100'000, 0, 390}, Case{2700, 1, 400}, Case{2700, 2, 400}, Case{2700, 3, 400}}) {
         Field field;
         enemy* spider = field.spider(400, 200);
         field.game.tick = c.tick;
@@ -182,8 +181,8 @@ TEST(SpiderCreep, ASpiderWhoseLeftEdgeIsPastMinus49LosesWhetherItMovedOrNot)
         int draw;  // 0 moves it one pixel (tick 0)
         bool lost;
     };
-    for (const Case c : {Case{-48, 0, false}, Case{-49, 1, false}, Case{-49, 0, true}, Case{-50, 3, true},
-                         Case{-2000, 2, true}}) {
+    for (const Case c :
+         {Case{-48, 0, false}, Case{-49, 1, false}, Case{-49, 0, true}, Case{-50, 3, true}, Case{-2000, 2, true}}) {
         Field field;
         enemy* spider = field.spider(c.x, 200);
         field.game.random.seed(firstSeedWhere([&](Random& random) { return random.between(0, 3) == c.draw; }));
@@ -251,8 +250,8 @@ TEST(SpiderLoss, NothingOfTheFrameRunsAfterTheLosingSpider)
     EXPECT_EQ(game.heldBall, nullptr);
     EXPECT_TRUE(ball->items->snapshot().empty());
     EXPECT_TRUE(game.itemList.snapshot().empty());
-    EXPECT_EQ(field.platform.flips(), 1);            // the game-over screen's only
-    EXPECT_EQ(sleeps, std::vector<int>{1000});      // no 15 ms frame sleep
+    EXPECT_EQ(field.platform.flips(), 1);       // the game-over screen's only
+    EXPECT_EQ(sleeps, std::vector<int>{1000});  // no 15 ms frame sleep
 }
 
 TEST(GameOverScreen, ShowsTheScoreInRedOnTheClearColourAndNothingOfTheField)

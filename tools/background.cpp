@@ -37,7 +37,8 @@ constexpr int towerRight = 44;
 constexpr Point moon{664, 58};
 
 const std::vector<Rgb> skyRamp = {
-    {22, 24, 62}, {30, 31, 76}, {42, 38, 92}, {56, 46, 108}, {76, 58, 124}, {100, 72, 140}, {128, 90, 154}, {154, 108, 164},
+    {22, 24, 62},  {30, 31, 76},   {42, 38, 92},   {56, 46, 108},
+    {76, 58, 124}, {100, 72, 140}, {128, 90, 154}, {154, 108, 164},
 };
 const std::vector<Rgb> fieldRamp = {
     {120, 112, 168}, {112, 118, 174}, {112, 126, 182}, {116, 134, 188}, {122, 142, 194}, {128, 150, 200},
@@ -134,13 +135,17 @@ Canvas drawWall()
                     int top = rows[pair * 2].top;
                     int bottom = rows[std::min(pair * 2 + 1, rows.size() - 1)].bottom;
                     int lx = x - (right - parapet);
-                    Rgb c = lx == 0 ? iceMortar : iceBlock(lx, y - top, parapet, bottom - top, hash(static_cast<std::uint32_t>(pair), 99), rimFaces);
+                    Rgb c = lx == 0 ? iceMortar
+                                    : iceBlock(lx, y - top, parapet, bottom - top,
+                                               hash(static_cast<std::uint32_t>(pair), 99), rimFaces);
                     wall.set(x, y, c);
                     continue;
                 }
                 int column = (x + offset) / bw;
                 int lx = (x + offset) % bw;
-                wall.set(x, y, iceBlock(lx, y - row.top, bw, h, hash(static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(column))));
+                wall.set(x, y,
+                         iceBlock(lx, y - row.top, bw, h,
+                                  hash(static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(column))));
             }
         }
     }
@@ -173,7 +178,9 @@ Canvas drawWall()
     // Crenellations along the top of the wall, right of the tower.
     for (int x = towerRight + 2; x < 58; ++x) {
         for (int y = wallTop - 9; y < wallTop; ++y) {
-            wall.set(x, y, y < wallTop - 7 ? snowCap : iceBlock(x - towerRight - 2, y - wallTop + 9, 58 - towerRight - 2, 10, 4));
+            wall.set(
+                x, y,
+                y < wallTop - 7 ? snowCap : iceBlock(x - towerRight - 2, y - wallTop + 9, 58 - towerRight - 2, 10, 4));
         }
     }
 
@@ -185,7 +192,9 @@ Canvas drawWall()
         for (int x = 0; x < towerRight; ++x) {
             int lx = (x + offset) % 14;
             int ly = (y - towerTop) % 10;
-            Rgb c = iceBlock(lx, ly, 14, 10, hash(static_cast<std::uint32_t>(rowIndex), static_cast<std::uint32_t>((x + offset) / 14) + 50));
+            Rgb c = iceBlock(
+                lx, ly, 14, 10,
+                hash(static_cast<std::uint32_t>(rowIndex), static_cast<std::uint32_t>((x + offset) / 14) + 50));
             if (x > towerRight - 10 && c.r != iceMortar.r) {
                 c = iceShadow;  // the shaded side of the round tower
             }
@@ -235,9 +244,10 @@ Canvas drawWall()
         for (int k = 0; k < 3; ++k) {
             double a = k * pi / 3;
             double len = 6.5 * s;
-            wall.line(static_cast<int>(std::lround(cx - std::cos(a) * len)), static_cast<int>(std::lround(cy - std::sin(a) * len)),
-                      static_cast<int>(std::lround(cx + std::cos(a) * len)), static_cast<int>(std::lround(cy + std::sin(a) * len)),
-                      Rgb{214, 236, 252});
+            wall.line(static_cast<int>(std::lround(cx - std::cos(a) * len)),
+                      static_cast<int>(std::lround(cy - std::sin(a) * len)),
+                      static_cast<int>(std::lround(cx + std::cos(a) * len)),
+                      static_cast<int>(std::lround(cy + std::sin(a) * len)), Rgb{214, 236, 252});
         }
         wall.fillRect(static_cast<int>(cx) - 1, static_cast<int>(cy) - 1, 2, 2, Rgb{255, 255, 255});
     }

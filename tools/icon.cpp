@@ -31,22 +31,10 @@ const Rgb flake{214, 232, 255};
 
 // The sixteen-pixel icon, one character a pixel.
 constexpr std::array<std::string_view, 16> smallIcon = {
-    ".##############.",
-    "#nnnnnnnnnnnn+n#",
-    "#nnnnoooonnnnnn#",
-    "#nnnoWWWWonn+nn#",
-    "#nnoWWWWWWonnnn#",
-    "#mnoWkWWkWsommm#",
-    "#moWWkWWkWsommm#",
-    "#moWWWWWWLLLLmm#",
-    "#moWWWWWCCCCCCC#",
-    "#moWWWWWcccsomm#",
-    "#mmosWWWWssommm#",
-    "#ffoossssssooff#",
-    "#fooWWWWWWWWsof#",
-    "#oWWWWWWWWWWWso#",
-    "#WWWWWWWWWWWWWs#",
-    ".##############.",
+    ".##############.", "#nnnnnnnnnnnn+n#", "#nnnnoooonnnnnn#", "#nnnoWWWWonn+nn#",
+    "#nnoWWWWWWonnnn#", "#mnoWkWWkWsommm#", "#moWWkWWkWsommm#", "#moWWWWWWLLLLmm#",
+    "#moWWWWWCCCCCCC#", "#moWWWWWcccsomm#", "#mmosWWWWssommm#", "#ffoossssssooff#",
+    "#fooWWWWWWWWsof#", "#oWWWWWWWWWWWso#", "#WWWWWWWWWWWWWs#", ".##############.",
 };
 
 Rgb smallColour(char c)
@@ -198,14 +186,15 @@ Canvas drawScaledIcon(int size)
         Point eye{ex * s, 0.335 * s};
         if (size < 48) {
             // Too small for a round eye: a short upright bar reads better.
-            icon.fillRect(static_cast<int>(eye.x - unit), static_cast<int>(eye.y - 1.5 * unit), static_cast<int>(2 * unit),
-                          static_cast<int>(3 * unit), coal);
+            icon.fillRect(static_cast<int>(eye.x - unit), static_cast<int>(eye.y - 1.5 * unit),
+                          static_cast<int>(2 * unit), static_cast<int>(3 * unit), coal);
             continue;
         }
         icon.fillEllipse(eye.x, eye.y, eyeRadius, eyeRadius * 1.1, coal);
         {
             int g = std::max(1, size / 64);
-            icon.fillRect(static_cast<int>(eye.x - eyeRadius * 0.45), static_cast<int>(eye.y - eyeRadius * 0.6), g, g, coalGlint);
+            icon.fillRect(static_cast<int>(eye.x - eyeRadius * 0.45), static_cast<int>(eye.y - eyeRadius * 0.6), g, g,
+                          coalGlint);
         }
     }
     // A smile of coal from 48 pixels up.
@@ -264,7 +253,8 @@ Canvas drawScaledIcon(int size)
         for (int x = 0; x < size; ++x) {
             bool nearEdge = false;
             for (int d = 1; d <= border && !nearEdge; ++d) {
-                nearEdge = !square.opaque(x - d, y) || !square.opaque(x + d, y) || !square.opaque(x, y - d) || !square.opaque(x, y + d);
+                nearEdge = !square.opaque(x - d, y) || !square.opaque(x + d, y) || !square.opaque(x, y - d) ||
+                           !square.opaque(x, y + d);
             }
             if (square.opaque(x, y) && nearEdge) {
                 icon.set(x, y, frame);

@@ -46,7 +46,10 @@ bool writePng(const std::string& path, const Canvas& canvas, bool withAlpha)
 }
 
 // A flat disc, as the game draws snowballs.
-void disc(Canvas& canvas, double cx, double cy, double r, Rgb c) { canvas.fillEllipse(cx, cy, r, r, c); }
+void disc(Canvas& canvas, double cx, double cy, double r, Rgb c)
+{
+    canvas.fillEllipse(cx, cy, r, r, c);
+}
 
 // A frame as the game would draw it: background, drifting snow, score, spiders,
 // snowballs, then carrots and coal.
@@ -129,12 +132,15 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "--icons") == 0) {
         bool ok = true;
         for (int size : {16, 32, 48, 64, 128, 256}) {
-            ok = writePng(std::string(argv[2]) + "/icon-" + std::to_string(size) + ".png", picgen::drawIcon(size), true) && ok;
+            ok = writePng(std::string(argv[2]) + "/icon-" + std::to_string(size) + ".png", picgen::drawIcon(size),
+                          true) &&
+                 ok;
         }
         return ok ? 0 : 1;
     }
     if (argc != 2 || argv[1][0] == '-') {
-        std::fprintf(stderr, "usage: picture_generator OUTPUT_DIR | --preview FILE | --sheet FILE | --icons OUTPUT_DIR\n");
+        std::fprintf(stderr,
+                     "usage: picture_generator OUTPUT_DIR | --preview FILE | --sheet FILE | --icons OUTPUT_DIR\n");
         return 2;
     }
     const std::string dir = std::string(argv[1]) + "/";

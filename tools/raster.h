@@ -68,7 +68,10 @@ struct Point {
 
 class Canvas {
 public:
-    Canvas(int width, int height) : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height * 4, 0) {}
+    Canvas(int width, int height)
+        : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height * 4, 0)
+    {
+    }
 
     int width() const { return width_; }
     int height() const { return height_; }

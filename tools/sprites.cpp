@@ -11,9 +11,18 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
-Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
-Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
-Point operator*(Point a, double s) { return {a.x * s, a.y * s}; }
+Point operator+(Point a, Point b)
+{
+    return {a.x + b.x, a.y + b.y};
+}
+Point operator-(Point a, Point b)
+{
+    return {a.x - b.x, a.y - b.y};
+}
+Point operator*(Point a, double s)
+{
+    return {a.x * s, a.y * s};
+}
 
 struct Vec3 {
     double x;
@@ -21,9 +30,15 @@ struct Vec3 {
     double z;
 };
 
-Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec3 operator-(Vec3 a, Vec3 b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
 
-Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+Vec3 cross(Vec3 a, Vec3 b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 
 Vec3 normalised(Vec3 v)
 {
@@ -31,7 +46,10 @@ Vec3 normalised(Vec3 v)
     return {v.x / len, v.y / len, v.z / len};
 }
 
-double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double dot(Vec3 a, Vec3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 // Light comes from the upper left and from the viewer, for every sprite.
 const Vec3 light = normalised({-0.55, -0.65, 0.6});
@@ -94,7 +112,8 @@ Canvas drawCoal()
 {
     Canvas coal(50, 50);
     Rng rng(0xC0A1);
-    const std::array<Rgb, 6> tones = {Rgb{20, 20, 24}, Rgb{32, 32, 38}, Rgb{46, 46, 54}, Rgb{64, 64, 74}, Rgb{88, 88, 100}, Rgb{118, 118, 134}};
+    const std::array<Rgb, 6> tones = {Rgb{20, 20, 24}, Rgb{32, 32, 38},  Rgb{46, 46, 54},
+                                      Rgb{64, 64, 74}, Rgb{88, 88, 100}, Rgb{118, 118, 134}};
 
     // A faceted dome: a peak, an inner ring of ridges and an irregular outer rim.
     constexpr int n = 9;
@@ -129,8 +148,8 @@ Canvas drawCoal()
     for (int i = 0; i < n; ++i) {
         double side = (inner[i].x - peak.x) * -0.6 + (inner[i].y - peak.y) * -0.8;
         if (side > 0) {
-            coal.line(static_cast<int>(peak.x), static_cast<int>(peak.y), static_cast<int>(inner[i].x), static_cast<int>(inner[i].y),
-                      Rgb{126, 128, 144});
+            coal.line(static_cast<int>(peak.x), static_cast<int>(peak.y), static_cast<int>(inner[i].x),
+                      static_cast<int>(inner[i].y), Rgb{126, 128, 144});
         }
     }
     coal.set(static_cast<int>(peak.x), static_cast<int>(peak.y), Rgb{188, 190, 204});
@@ -268,7 +287,8 @@ Canvas drawSpider()
         const Leg& leg = upper[i];
         drawLeg(spider, leg);
         auto mirror = [&](Point p, double dx) { return Point{p.x + dx, 100.0 - p.y}; };
-        drawLeg(spider, {mirror(leg.root, 0), mirror(leg.knee, stride[i]), mirror(leg.ankle, stride[i]), mirror(leg.tip, stride[i])});
+        drawLeg(spider, {mirror(leg.root, 0), mirror(leg.knee, stride[i]), mirror(leg.ankle, stride[i]),
+                         mirror(leg.tip, stride[i])});
     }
 
     // Feelers beside the fangs.
@@ -294,11 +314,14 @@ Canvas drawSpider()
         double a = k * pi / 3 + pi / 6;
         Point d{std::cos(a) * 8, std::sin(a) * 8};
         spider.line(static_cast<int>(std::lround(mark.x - d.x)), static_cast<int>(std::lround(mark.y - d.y)),
-                    static_cast<int>(std::lround(mark.x + d.x)), static_cast<int>(std::lround(mark.y + d.y)), Rgb{132, 206, 240});
+                    static_cast<int>(std::lround(mark.x + d.x)), static_cast<int>(std::lround(mark.y + d.y)),
+                    Rgb{132, 206, 240});
         for (double end : {-1.0, 1.0}) {
             Point tip = mark + d * (0.7 * end);
-            spider.set(static_cast<int>(std::lround(tip.x + d.y * 0.2)), static_cast<int>(std::lround(tip.y - d.x * 0.2)), Rgb{132, 206, 240});
-            spider.set(static_cast<int>(std::lround(tip.x - d.y * 0.2)), static_cast<int>(std::lround(tip.y + d.x * 0.2)), Rgb{132, 206, 240});
+            spider.set(static_cast<int>(std::lround(tip.x + d.y * 0.2)),
+                       static_cast<int>(std::lround(tip.y - d.x * 0.2)), Rgb{132, 206, 240});
+            spider.set(static_cast<int>(std::lround(tip.x - d.y * 0.2)),
+                       static_cast<int>(std::lround(tip.y + d.x * 0.2)), Rgb{132, 206, 240});
         }
     }
     spider.fillRect(65, 49, 2, 2, Rgb{226, 250, 255});

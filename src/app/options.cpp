@@ -104,8 +104,8 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments)
             }
             options.scale = *scale;
             scaleGiven = true;
-        } else if (attached && (name == "--help" || name == "--version" || name == "--fullscreen" ||
-                                name == "--headless")) {
+        } else if (attached &&
+                   (name == "--help" || name == "--version" || name == "--fullscreen" || name == "--headless")) {
             return refuse(std::string(name) + " takes no value");
         } else if (argument.starts_with('-')) {
             return refuse("unknown option '" + std::string(argument) + "'");

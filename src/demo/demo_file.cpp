@@ -202,8 +202,8 @@ Demo parseDemo(const std::uint8_t* bytes, std::size_t size, const std::string& n
     }
     const std::uint8_t fileVersion = in.byte();
     if (fileVersion > version) {
-        in.fail("is a demo of version " + std::to_string(fileVersion) + ", from a newer Rimeholt; this one plays version " +
-                std::to_string(version));
+        in.fail("is a demo of version " + std::to_string(fileVersion) +
+                ", from a newer Rimeholt; this one plays version " + std::to_string(version));
     }
     if (fileVersion == 0) {
         in.fail("is corrupted (demo version 0)");
@@ -230,7 +230,8 @@ Demo parseDemo(const std::uint8_t* bytes, std::size_t size, const std::string& n
                 in.fail("is corrupted (a frame's answers make no sense, at byte " + std::to_string(recordAt) + ")");
             }
             demo.answers.push_back(std::move(answers));
-            demo.frames.push_back({static_cast<std::uint32_t>(demo.answers.size() - 1), in.littleEndian<std::uint16_t>()});
+            demo.frames.push_back(
+                {static_cast<std::uint32_t>(demo.answers.size() - 1), in.littleEndian<std::uint16_t>()});
             ++framesInBlock;
             break;
         }
@@ -278,8 +279,7 @@ Demo parseDemo(const std::uint8_t* bytes, std::size_t size, const std::string& n
             demo.end = Demo::End{status, flips, check};
             break;
         }
-        default:
-            in.fail("is corrupted (an unknown record at byte " + std::to_string(recordAt) + ")");
+        default: in.fail("is corrupted (an unknown record at byte " + std::to_string(recordAt) + ")");
         }
     }
     if (!demo.end && framesInBlock != 0) {

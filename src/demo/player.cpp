@@ -57,7 +57,7 @@ std::uint8_t Player::next(std::uint8_t question, const char* what)
     const std::uint8_t got = here[answer_];
     const bool matches = question == static_cast<std::uint8_t>(Question::mouseDown) ? (got & 0xF8) == 0x10
                          : question == static_cast<std::uint8_t>(Question::keyHit)  ? (got & 0xFE) == 0x20
-                                                                                     : got == question;
+                                                                                    : got == question;
     if (!matches) {
         differs(std::string("the game asks for ") + what + " where the recording answers something else");
     }

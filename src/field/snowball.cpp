@@ -70,8 +70,8 @@ void SnowBall::checkSnowmanShit()
 
 void SnowBall::draw(Game& game)
 {
-    game.canvas.setColour({static_cast<std::uint8_t>(color), static_cast<std::uint8_t>(color),
-                           static_cast<std::uint8_t>(color)});
+    game.canvas.setColour(
+        {static_cast<std::uint8_t>(color), static_cast<std::uint8_t>(color), static_cast<std::uint8_t>(color)});
     // The box is worked out in single precision, as the radius is.
     const float left = static_cast<float>(x) - radius;
     const float top = static_cast<float>(y) - radius;
@@ -86,8 +86,8 @@ void SnowBall::enymeCheck(Game& game)
 {
     // Only the centre counts, and all four edges of the hit box belong to it.
     game.enemyList.passUntil([&](enemy* spider) {
-        const bool hit = x >= spider->x && y >= spider->y && x <= spider->x + spider->width &&
-                         y <= spider->y + spider->height;
+        const bool hit =
+            x >= spider->x && y >= spider->y && x <= spider->x + spider->width && y <= spider->y + spider->height;
         if (hit) {
             spider->Kill(game);
             Kill(game);

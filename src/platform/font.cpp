@@ -17,8 +17,8 @@
 namespace rimeholt::font {
 namespace {
 
-constexpr int artRows = 12;       // cell rows 1 to 12
-constexpr int artColumns = 7;     // cell columns 1 to 7
+constexpr int artRows = 12;    // cell rows 1 to 12
+constexpr int artColumns = 7;  // cell columns 1 to 7
 constexpr int glyphsPerBand = 8;
 constexpr int glyphCount = lastCharacter - firstCharacter + 1;
 
@@ -190,20 +190,30 @@ constexpr Band bands[] = {
 
 // A mistake in the art above (a row of the wrong length, a stray character, a band out of
 // order) throws here, which stops the compilation.
-constexpr std::array<Glyph, glyphCount> buildGlyphs() {
+constexpr std::array<Glyph, glyphCount> buildGlyphs()
+{
     std::array<Glyph, glyphCount> glyphs{};
     int next = firstCharacter;
     for (const Band& band : bands) {
-        if (band.characters.size() != glyphsPerBand) throw "a band needs eight characters";
+        if (band.characters.size() != glyphsPerBand) {
+            throw "a band needs eight characters";
+        }
         for (std::string_view row : band.rows) {
-            if (row.size() != glyphsPerBand * (artColumns + 1) - 1) throw "band row of the wrong length";
+            if (row.size() != glyphsPerBand * (artColumns + 1) - 1) {
+                throw "band row of the wrong length";
+            }
         }
         for (int index = 0; index < glyphsPerBand; ++index, ++next) {
-            if (static_cast<unsigned char>(band.characters[index]) != next) throw "bands out of order";
+            if (static_cast<unsigned char>(band.characters[index]) != next) {
+                throw "bands out of order";
+            }
             Glyph& shape = glyphs[next - firstCharacter];
             for (int row = 0; row < artRows; ++row) {
-                std::string_view art = band.rows[row].substr(static_cast<std::size_t>(index) * (artColumns + 1), artColumns + 1);
-                if (index + 1 < glyphsPerBand && art[artColumns] != ' ') throw "glyphs not separated by a space";
+                std::string_view art =
+                    band.rows[row].substr(static_cast<std::size_t>(index) * (artColumns + 1), artColumns + 1);
+                if (index + 1 < glyphsPerBand && art[artColumns] != ' ') {
+                    throw "glyphs not separated by a space";
+                }
                 std::uint8_t bits = 0;
                 for (int column = 0; column < artColumns; ++column) {
                     if (art[column] == 'X') {
@@ -216,7 +226,9 @@ constexpr std::array<Glyph, glyphCount> buildGlyphs() {
             }
         }
     }
-    if (next != lastCharacter + 1) throw "characters missing";
+    if (next != lastCharacter + 1) {
+        throw "characters missing";
+    }
     return glyphs;
 }
 
@@ -224,8 +236,11 @@ constexpr std::array<Glyph, glyphCount> glyphs = buildGlyphs();
 
 }  // namespace
 
-const Glyph* glyph(unsigned char character) {
-    if (character < firstCharacter || character > lastCharacter) return nullptr;
+const Glyph* glyph(unsigned char character)
+{
+    if (character < firstCharacter || character > lastCharacter) {
+        return nullptr;
+    }
     return &glyphs[character - firstCharacter];
 }
 

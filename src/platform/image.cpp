@@ -9,7 +9,8 @@ constexpr std::uint8_t opaqueAlpha = 128;
 }  // namespace
 
 Image::Image(int width, int height, const std::vector<std::uint8_t>& rgba)
-    : width_(width), height_(height),
+    : width_(width),
+      height_(height),
       pixels_(static_cast<std::size_t>(width) * height),
       spans_(static_cast<std::size_t>(height))
 {

@@ -29,14 +29,10 @@ bool onDesktop()
 std::optional<MouseButton> mouseButton(std::uint8_t sdlButton)
 {
     switch (sdlButton) {
-    case SDL_BUTTON_LEFT:
-        return MouseButton::left;
-    case SDL_BUTTON_RIGHT:
-        return MouseButton::right;
-    case SDL_BUTTON_MIDDLE:
-        return MouseButton::middle;
-    default:
-        return std::nullopt;
+    case SDL_BUTTON_LEFT: return MouseButton::left;
+    case SDL_BUTTON_RIGHT: return MouseButton::right;
+    case SDL_BUTTON_MIDDLE: return MouseButton::middle;
+    default: return std::nullopt;
     }
 }
 
@@ -269,15 +265,9 @@ void SdlPlatform::pumpEvents()
 void SdlPlatform::handle(const SDL_Event& event)
 {
     switch (event.type) {
-    case SDL_KEYDOWN:
-        input_.keyPressed(virtualKeyCode(event.key.keysym.scancode), event.key.repeat != 0);
-        break;
-    case SDL_KEYUP:
-        input_.keyReleased(virtualKeyCode(event.key.keysym.scancode));
-        break;
-    case SDL_MOUSEMOTION:
-        pointerAt(event.motion.x, event.motion.y, event.motion.state != 0);
-        break;
+    case SDL_KEYDOWN: input_.keyPressed(virtualKeyCode(event.key.keysym.scancode), event.key.repeat != 0); break;
+    case SDL_KEYUP: input_.keyReleased(virtualKeyCode(event.key.keysym.scancode)); break;
+    case SDL_MOUSEMOTION: pointerAt(event.motion.x, event.motion.y, event.motion.state != 0); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (const auto button = mouseButton(event.button.button)) {
@@ -294,9 +284,7 @@ void SdlPlatform::handle(const SDL_Event& event)
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            input_.focusChanged();
-            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: input_.focusChanged(); break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
@@ -306,8 +294,7 @@ void SdlPlatform::handle(const SDL_Event& event)
             wholeWindowDue_ = true;
             present();
             break;
-        default:
-            break;
+        default: break;
         }
         break;
     default:

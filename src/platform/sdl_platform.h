@@ -9,8 +9,8 @@
 
 #include "platform/canvas.h"
 #include "platform/pacer.h"
-#include "platform/sdl_frame_sender.h"
 #include "platform/platform.h"
+#include "platform/sdl_frame_sender.h"
 #include "platform/viewport.h"
 
 union SDL_Event;

@@ -142,8 +142,7 @@ void drawArea(const Viewport& viewport, const std::uint32_t* area, void* window,
             std::memcpy(row + viewport.left, windowRow(window, pitch, viewport.top + y - 1) + viewport.left,
                         static_cast<std::size_t>(viewport.width) * sizeof(std::uint32_t));
         } else {
-            scaleRow(viewport, area + static_cast<std::ptrdiff_t>(sourceRow) * viewport.areaWidth,
-                     row + viewport.left);
+            scaleRow(viewport, area + static_cast<std::ptrdiff_t>(sourceRow) * viewport.areaWidth, row + viewport.left);
             lastSourceRow = sourceRow;
         }
     }

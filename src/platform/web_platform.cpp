@@ -14,6 +14,8 @@
 // hands the program as Module.host. These bodies go through the C preprocessor: strings
 // in double quotes only.
 
+// The page's side, in JavaScript: clang-format would read it as C++.
+// clang-format off
 // Takes the oldest queued event into `values` and `name`; returns its kind, 0 for none.
 EM_JS(int, rimeholt_next_event, (int* values, char* name, int nameSize), {
     var event = Module["host"].nextEvent();
@@ -51,6 +53,7 @@ EM_JS(void, rimeholt_offer_download, (const char* name, const void* bytes, int s
 // Milliseconds since 1970 on the browser's clock, the one a page has that does not start
 // with the page.
 EM_JS(double, rimeholt_wall_clock, (), { return performance.timeOrigin + performance.now(); });
+// clang-format on
 
 namespace rimeholt {
 

@@ -227,15 +227,14 @@ int main(int argc, char** argv)
     const Bytes shortData = fx::writePng(picture(8, 2, PNG_COLOR_TYPE_RGB_ALPHA, 8));
     const fx::PngChunk shortIdat = fx::findChunk(shortData, "IDAT");
     put("bad_too_little_data",
-        concat(cut(rgba, idat.offset),
-               concat(Bytes(shortData.begin() + static_cast<std::ptrdiff_t>(shortIdat.offset),
-                            shortData.begin() + static_cast<std::ptrdiff_t>(shortIdat.end())),
-                      fx::makeChunk("IEND", {}))));
+        concat(cut(rgba, idat.offset), concat(Bytes(shortData.begin() + static_cast<std::ptrdiff_t>(shortIdat.offset),
+                                                    shortData.begin() + static_cast<std::ptrdiff_t>(shortIdat.end())),
+                                              fx::makeChunk("IEND", {}))));
 
     // Damage that may be forgiven: after the pixels, or in chunks the loader does not need.
     put("edge_no_iend", cut(rgba, idat.end()));
-    put("edge_text_crc", patch(insertBefore(rgba, "IDAT", fx::makeChunk("tEXt", text("Title\0x"sv))), "tEXt", 6, 'y',
-                               false));
+    put("edge_text_crc",
+        patch(insertBefore(rgba, "IDAT", fx::makeChunk("tEXt", text("Title\0x"sv))), "tEXt", 6, 'y', false));
     put("edge_trailing_garbage", concat(rgba, text("and then some bytes after IEND")));
     put("edge_palette_index_too_large", [&] {
         fx::PngFixture f = picture(4, 4, PNG_COLOR_TYPE_PALETTE, 8);

@@ -214,8 +214,7 @@ public:
 
     MouseButton anyButton()
     {
-        static constexpr std::array<MouseButton, 3> buttons{MouseButton::left, MouseButton::right,
-                                                            MouseButton::middle};
+        static constexpr std::array<MouseButton, 3> buttons{MouseButton::left, MouseButton::right, MouseButton::middle};
         return buttons[static_cast<std::size_t>(uniform(0, 2))];
     }
 
@@ -340,8 +339,11 @@ private:
             const std::vector<SnowBall*> balls = game.snowballList.snapshot();
             for (int attempt = 0; attempt < 20; ++attempt) {
                 const int x = uniform(60, 360);
-                const int y = spiders.empty() ? uniform(60, 540)
-                                              : spiders[static_cast<std::size_t>(uniform(0, static_cast<int>(spiders.size()) - 1))]->y + uniform(10, 90);
+                const int y =
+                    spiders.empty()
+                        ? uniform(60, 540)
+                        : spiders[static_cast<std::size_t>(uniform(0, static_cast<int>(spiders.size()) - 1))]->y +
+                              uniform(10, 90);
                 const bool clear = std::none_of(balls.begin(), balls.end(), [&](const SnowBall* ball) {
                     return wholeDistance(x, y, ball->x, ball->y) < static_cast<std::uint64_t>(ball->radius) + 70;
                 });
@@ -484,8 +486,7 @@ Before look(Game& game)
 
 // --- The checks after a frame ------------------------------------------------------------
 
-void checkFrame(Game& game, ScriptedPlatform& platform, const Before& before, const Intent& intent,
-                Totals& totals)
+void checkFrame(Game& game, ScriptedPlatform& platform, const Before& before, const Intent& intent, Totals& totals)
 {
     const std::vector<SnowBall*> balls = game.snowballList.snapshot();
     const std::vector<enemy*> spiders = game.enemyList.snapshot();
@@ -503,9 +504,9 @@ void checkFrame(Game& game, ScriptedPlatform& platform, const Before& before, co
     totals.spidersHit += killed;
     for (const enemy* spider : spiders) {
         require(spider->x >= lossThreshold, "a spider is past the wall but the game goes on");
-        require(spider->x <= 750 && spider->y >= 100 && spider->y <= 450 && spider->width == 100 &&
-                    spider->height == 100,
-                "a spider outside its spawn box or with another hit box");
+        require(
+            spider->x <= 750 && spider->y >= 100 && spider->y <= 450 && spider->width == 100 && spider->height == 100,
+            "a spider outside its spawn box or with another hit box");
     }
 
     // The held snowball follows the button; the button held after a focus loss is not heard.
@@ -538,7 +539,8 @@ void checkFrame(Game& game, ScriptedPlatform& platform, const Before& before, co
             require(held->parent == expected, "the held snowball is stacked on the wrong snowball");
             if (expected != nullptr) {
                 ++totals.stackedFrames;
-                require(held->color == 230 && held->radius == before.heldRadius, "a stacked snowball grew or is not grey");
+                require(held->color == 230 && held->radius == before.heldRadius,
+                        "a stacked snowball grew or is not grey");
             } else {
                 require(held->color == 255 && held->radius == std::min(before.heldRadius + 1.0f, 100.0f),
                         "a free held snowball did not grow by one up to 100");
@@ -735,23 +737,26 @@ struct WrapWorld {
 
     void afterFrame(int frame, Game& game, ScriptedPlatform& platform, Totals& totals)
     {
-        require(contains(game.snowballList.snapshot(), thrown), "the thrown snowball of the wrap-around world left play");
+        require(contains(game.snowballList.snapshot(), thrown),
+                "the thrown snowball of the wrap-around world left play");
         const std::int32_t expected = wrappedAfter(start, step, static_cast<std::uint64_t>(frame));
         require(thrown->x == expected && thrown->y == y,
-                "the thrown snowball is not where two's complement wrapping puts it (frame " +
-                    std::to_string(frame) + ": " + std::to_string(thrown->x) + ", expected " +
-                    std::to_string(expected) + ")");
+                "the thrown snowball is not where two's complement wrapping puts it (frame " + std::to_string(frame) +
+                    ": " + std::to_string(thrown->x) + ", expected " + std::to_string(expected) + ")");
         ++totals.wrapFramesChecked;
         if (frame == crossFrame - 1) {
-            require(thrown->x > INT32_MAX - static_cast<std::int64_t>(step), "the thrown snowball is not in its last step before the end");
+            require(thrown->x > INT32_MAX - static_cast<std::int64_t>(step),
+                    "the thrown snowball is not in its last step before the end");
         }
         if (frame == crossFrame) {
-            require(thrown->x < INT32_MIN + static_cast<std::int64_t>(step), "the thrown snowball did not come round to INT32_MIN");
+            require(thrown->x < INT32_MIN + static_cast<std::int64_t>(step),
+                    "the thrown snowball did not come round to INT32_MIN");
             crossed = true;
             ++totals.wrapCrossings;
             if (probeX >= 0 && platform.mouseX() == probeX) {
                 ++totals.halfRangeProbes;
-                require(wrappedDifference(thrown->x, platform.mouseX()) == INT32_MIN, "the probe is not half the range away");
+                require(wrappedDifference(thrown->x, platform.mouseX()) == INT32_MIN,
+                        "the probe is not half the range away");
                 require(thrown->items->snapshot().empty(), "coal half the range away landed on the thrown snowball");
                 if (game.heldBall != nullptr) {
                     require(game.heldBall->parent != thrown, "a snowball half the range away took the held one");
@@ -765,8 +770,7 @@ struct WrapWorld {
 
 enum class Ending { lost, quit, framesDone };
 
-Ending playWorld(const std::map<std::string, Image>& pictures, Player& player, Totals& totals,
-                 std::uint64_t framesLeft)
+Ending playWorld(const std::map<std::string, Image>& pictures, Player& player, Totals& totals, std::uint64_t framesLeft)
 {
     auto platform = std::make_unique<ScriptedPlatform>(pictures);
     auto game = std::make_unique<Game>(*platform);
@@ -900,7 +904,8 @@ int run(std::uint64_t frames, std::uint64_t seed)
         while (totals.frames < frames) {
             playWorld(pictures, player, totals, frames - totals.frames);
             if (totals.frames >= nextReport) {
-                const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+                const double seconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
                 std::printf("soak: %llu frames, %llu worlds, %.0f s\n", static_cast<unsigned long long>(totals.frames),
                             static_cast<unsigned long long>(totals.worlds), seconds);
                 std::fflush(stdout);
@@ -918,20 +923,23 @@ int run(std::uint64_t frames, std::uint64_t seed)
 
     auto n = [](std::uint64_t value) { return static_cast<unsigned long long>(value); };
     std::printf("soak: seed %llu\n", n(seed));
-    std::printf("soak: %llu frames in %llu worlds: %llu lost to a spider, %llu ended with Escape; longest world %llu frames\n",
-                n(totals.frames), n(totals.worlds), n(totals.losses), n(totals.quits), n(totals.longestWorld));
+    std::printf(
+        "soak: %llu frames in %llu worlds: %llu lost to a spider, %llu ended with Escape; longest world %llu frames\n",
+        n(totals.frames), n(totals.worlds), n(totals.losses), n(totals.quits), n(totals.longestWorld));
     std::printf("soak: objects made: %llu spiders, %llu snowballs, %llu carrots and coal\n", n(totals.spiders),
                 n(totals.snowballs), n(totals.items));
-    std::printf("soak: play: %llu snowmen built, %llu snowballs stacked on them and let go, %llu spiders hit, "
-                "%llu frames of stacking; pieces: %llu landed, %llu vanished\n",
-                n(totals.snowmenBuilt), n(totals.throws), n(totals.spidersHit), n(totals.stackedFrames),
-                n(totals.piecesLanded), n(totals.piecesVanished));
+    std::printf(
+        "soak: play: %llu snowmen built, %llu snowballs stacked on them and let go, %llu spiders hit, "
+        "%llu frames of stacking; pieces: %llu landed, %llu vanished\n",
+        n(totals.snowmenBuilt), n(totals.throws), n(totals.spidersHit), n(totals.stackedFrames), n(totals.piecesLanded),
+        n(totals.piecesVanished));
     std::printf("soak: focus lost %llu times, %llu of them with a snowball held; %llu snowball moves checked exactly\n",
                 n(totals.focusLosses), n(totals.heldThroughFocusLoss), n(totals.motionChecks));
-    std::printf("soak: wrap-around: %llu worlds, %llu crossings of INT32_MAX, %llu frames checked against 64-bit "
-                "arithmetic, %llu half-range probes; largest children list %zu entries\n",
-                n(totals.wrapWorlds), n(totals.wrapCrossings), n(totals.wrapFramesChecked),
-                n(totals.halfRangeProbes), totals.largestChildren);
+    std::printf(
+        "soak: wrap-around: %llu worlds, %llu crossings of INT32_MAX, %llu frames checked against 64-bit "
+        "arithmetic, %llu half-range probes; largest children list %zu entries\n",
+        n(totals.wrapWorlds), n(totals.wrapCrossings), n(totals.wrapFramesChecked), n(totals.halfRangeProbes),
+        totals.largestChildren);
     std::printf("soak: peak memory %ld KiB, wall time %.1f s (%.1f us per frame)\n", usage.ru_maxrss, seconds,
                 totals.frames > 0 ? seconds * 1e6 / static_cast<double>(totals.frames) : 0.0);
     std::printf("soak: every check held; %s\n", sanitizerNote());
@@ -939,8 +947,9 @@ int run(std::uint64_t frames, std::uint64_t seed)
     // The soak means little if its player never met the cases it is there for.
     if (frames >= 20'000 && (totals.losses == 0 || totals.wrapCrossings == 0 || totals.halfRangeProbes == 0 ||
                              totals.snowmenBuilt == 0 || totals.spidersHit == 0 || totals.heldThroughFocusLoss == 0)) {
-        std::fprintf(stderr, "soak: the player never lost, wrapped, probed half the range, built a snowman, hit a "
-                             "spider or lost the focus holding a snowball\n");
+        std::fprintf(stderr,
+                     "soak: the player never lost, wrapped, probed half the range, built a snowman, hit a "
+                     "spider or lost the focus holding a snowball\n");
         return 1;
     }
     return 0;

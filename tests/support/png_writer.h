@@ -40,9 +40,9 @@ void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 // A chunk inside a PNG file: where it starts (its length field) and its data.
 struct PngChunk {
     std::string type;
-    std::size_t offset = 0;      // of the 4-byte length field
-    std::size_t dataOffset = 0;  // of the first data byte
-    std::uint32_t length = 0;    // of the data
+    std::size_t offset = 0;                                      // of the 4-byte length field
+    std::size_t dataOffset = 0;                                  // of the first data byte
+    std::uint32_t length = 0;                                    // of the data
     std::size_t end() const { return dataOffset + length + 4; }  // just past the CRC
 };
 

@@ -43,10 +43,8 @@ Image carrotFixture()
 std::map<std::string, Image> fixtureImages()
 {
     return {
-        {"bg.png", solidImage(800, 600, 40, 60, 80)},
-        {"snow.png", singlePixelImage(5, 3, 1, 1, {250, 250, 250})},
-        {"coal.png", solidImage(50, 50, 20, 20, 20)},
-        {"carrot.png", carrotFixture()},
+        {"bg.png", solidImage(800, 600, 40, 60, 80)},    {"snow.png", singlePixelImage(5, 3, 1, 1, {250, 250, 250})},
+        {"coal.png", solidImage(50, 50, 20, 20, 20)},    {"carrot.png", carrotFixture()},
         {"spider.png", solidImage(100, 100, 90, 0, 90)},
     };
 }

@@ -20,13 +20,31 @@ TEST(WebKeyCodes, KeysByTheirPlaceOnTheKeyboard)
     };
     // The game's keys and their neighbours, the numbered families at both ends, and keys
     // whose browser name changed over the years.
-    for (const Case& c : {Case{"Escape", 27}, Case{"Digit1", 49}, Case{"Digit2", 50}, Case{"Digit0", 48},
-                          Case{"Digit9", 57}, Case{"Numpad1", 97}, Case{"Numpad2", 98}, Case{"Numpad9", 105},
-                          Case{"KeyA", 65}, Case{"KeyZ", 90}, Case{"Space", 32}, Case{"Enter", 13},
-                          Case{"NumpadEnter", 13}, Case{"F1", 112}, Case{"F12", 123}, Case{"F24", 135},
-                          Case{"ShiftLeft", 16}, Case{"ShiftRight", 16}, Case{"Semicolon", 186},
-                          Case{"IntlBackslash", 226}, Case{"MetaLeft", 91}, Case{"OSLeft", 91},
-                          Case{"AudioVolumeMute", 173}, Case{"VolumeMute", 173}, Case{"NumpadEqual", 146}}) {
+    for (const Case& c : {Case{"Escape", 27},
+                          Case{"Digit1", 49},
+                          Case{"Digit2", 50},
+                          Case{"Digit0", 48},
+                          Case{"Digit9", 57},
+                          Case{"Numpad1", 97},
+                          Case{"Numpad2", 98},
+                          Case{"Numpad9", 105},
+                          Case{"KeyA", 65},
+                          Case{"KeyZ", 90},
+                          Case{"Space", 32},
+                          Case{"Enter", 13},
+                          Case{"NumpadEnter", 13},
+                          Case{"F1", 112},
+                          Case{"F12", 123},
+                          Case{"F24", 135},
+                          Case{"ShiftLeft", 16},
+                          Case{"ShiftRight", 16},
+                          Case{"Semicolon", 186},
+                          Case{"IntlBackslash", 226},
+                          Case{"MetaLeft", 91},
+                          Case{"OSLeft", 91},
+                          Case{"AudioVolumeMute", 173},
+                          Case{"VolumeMute", 173},
+                          Case{"NumpadEqual", 146}}) {
         EXPECT_EQ(webKeyCode(c.code, 0), c.expected) << c.code;
     }
 }
