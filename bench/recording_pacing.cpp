@@ -4,8 +4,6 @@
 // used per wall second over the first 1200 frames (20 seconds) of play.
 //     rimeholt_bench_recording DEMO [--record FILE]
 // Run it under a display (tools/measure-pacing starts a private Xvfb for it).
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +15,7 @@
 
 #include "demo/player.h"
 #include "demo/recorder.h"
+#include "figures.h"
 #include "game/game.h"
 #include "game/startup.h"
 #include "platform/png.h"
@@ -26,20 +25,6 @@ namespace {
 
 using namespace rimeholt;
 using Clock = std::chrono::steady_clock;
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double percentile(std::vector<double> values, double fraction)
-{
-    std::sort(values.begin(), values.end());
-    return values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5)];
-}
 
 // Passes everything through, notes the time of every flip, and after `frames` flips of
 // play prints the figures and ends the program.
@@ -70,7 +55,7 @@ public:
         game_.flip();
         const Clock::time_point now = Clock::now();
         if (flips_.empty()) {
-            cpuAtStart_ = cpuSeconds();
+            cpuAtStart_ = bench::cpuSeconds();
         }
         flips_.push_back(now);
         if (static_cast<int>(flips_.size()) > frames_) {
@@ -90,11 +75,11 @@ private:
             intervals.push_back(std::chrono::duration<double, std::milli>(flips_[i] - flips_[i - 1]).count());
         }
         const double span = std::chrono::duration<double>(flips_.back() - flips_[1]).count();
-        const double cpu = cpuSeconds() - cpuAtStart_;
+        const double cpu = bench::cpuSeconds() - cpuAtStart_;
         const double wall = std::chrono::duration<double>(flips_.back() - flips_.front()).count();
         std::printf("frames per second   %.2f\n", static_cast<double>(intervals.size()) / span);
-        std::printf("interval median     %.2f ms\n", percentile(intervals, 0.5));
-        std::printf("interval p99        %.2f ms\n", percentile(intervals, 0.99));
+        std::printf("interval median     %.2f ms\n", bench::percentile(intervals, 0.5));
+        std::printf("interval p99        %.2f ms\n", bench::percentile(intervals, 0.99));
         std::printf("interval maximum    %.2f ms\n", *std::max_element(intervals.begin(), intervals.end()));
         std::printf("CPU per wall second %.4f (%.2f%% of a core)\n", cpu / wall, 100 * cpu / wall);
         std::fflush(stdout);

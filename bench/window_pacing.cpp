@@ -3,8 +3,6 @@
 // game's own options ask for (none, --scale N, --fullscreen). Reports the window's layout,
 // the frame rate, the intervals between flips and the CPU the process used per wall second.
 // Run it under a display (tools/measure-pacing starts a private Xvfb for it).
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,27 +10,9 @@
 #include <vector>
 
 #include "app/options.h"
+#include "figures.h"
 #include "platform/sdl_platform.h"
 #include "typical_frame.h"
-
-namespace {
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double percentile(std::vector<double> values, double fraction)
-{
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
-    return values[index];
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -62,7 +42,7 @@ int main(int argc, char** argv)
     }
 
     std::vector<Clock::time_point> flips;
-    const double cpuBefore = cpuSeconds();
+    const double cpuBefore = rimeholt::bench::cpuSeconds();
     const Clock::time_point start = Clock::now();
     for (int frame = 0; frame < frames; ++frame) {
         scene.snowOffset = frame;
@@ -72,7 +52,7 @@ int main(int argc, char** argv)
         platform.sleep(15);
     }
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    const double cpu = cpuSeconds() - cpuBefore;
+    const double cpu = rimeholt::bench::cpuSeconds() - cpuBefore;
 
     std::vector<double> intervals;
     for (std::size_t i = 1; i < flips.size(); ++i) {
@@ -83,9 +63,9 @@ int main(int argc, char** argv)
     std::printf("window              %d x %d, the area %d x %d at (%d, %d)\n", view.windowWidth, view.windowHeight,
                 view.width, view.height, view.left, view.top);
     std::printf("frames per second   %.2f\n", static_cast<double>(intervals.size()) / span);
-    std::printf("interval median     %.2f ms\n", percentile(intervals, 0.5));
-    std::printf("interval p95        %.2f ms\n", percentile(intervals, 0.95));
-    std::printf("interval p99        %.2f ms\n", percentile(intervals, 0.99));
+    std::printf("interval median     %.2f ms\n", rimeholt::bench::percentile(intervals, 0.5));
+    std::printf("interval p95        %.2f ms\n", rimeholt::bench::percentile(intervals, 0.95));
+    std::printf("interval p99        %.2f ms\n", rimeholt::bench::percentile(intervals, 0.99));
     std::printf("interval maximum    %.2f ms\n", *std::max_element(intervals.begin(), intervals.end()));
     std::printf("CPU per wall second %.3f (%.1f%% of a core)\n", cpu / wall, 100 * cpu / wall);
     std::fflush(stdout);

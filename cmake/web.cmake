@@ -9,7 +9,7 @@
 
 set(RIMEHOLT_WEB_SITE ${PROJECT_BINARY_DIR}/site CACHE PATH "Where the page is put together")
 # The pictures the game loads; the page fetches them into the program's file system.
-set(web_pictures bg.png snow.png coal.png carrot.png spider.png)
+set(web_pictures ${RIMEHOLT_ASSETS})
 list(TRANSFORM web_pictures PREPEND ${PROJECT_SOURCE_DIR}/assets/ OUTPUT_VARIABLE web_picture_sources)
 
 # Exceptions: the loaders throw (ImageError, DemoError) and the platforms and front ends
@@ -78,13 +78,7 @@ add_dependencies(rimeholt_site rimeholt_page)
 add_executable(rimeholt_node src/app/node_main.cpp)
 target_link_libraries(rimeholt_node PRIVATE rimeholt_headless rimeholt_demo_runs)
 rimeholt_node_program(rimeholt_node)
-list(TRANSFORM web_pictures PREPEND ${PROJECT_BINARY_DIR}/ OUTPUT_VARIABLE web_node_pictures)
-add_custom_command(OUTPUT ${web_node_pictures}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_picture_sources} ${PROJECT_BINARY_DIR}
-    DEPENDS ${web_picture_sources}
-    COMMENT "Copying the pictures beside rimeholt_node")
-add_custom_target(rimeholt_node_pictures ALL DEPENDS ${web_node_pictures})
-add_dependencies(rimeholt_node rimeholt_node_pictures)
+rimeholt_pictures_beside(rimeholt_node)
 
 # ---------------------------------------------------------------------------------------
 # The unit tests under node: every tests/test_*.cpp but those of SDL, so the same game
