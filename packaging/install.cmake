@@ -20,7 +20,7 @@ include(GNUInstallDirs)
 
 if(NOT (UNIX AND NOT APPLE))
     install(TARGETS rimeholt RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT game)
-    install(FILES ${asset_paths} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT game)
+    install(FILES ${RIMEHOLT_ASSET_SOURCES} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT game)
     return()
 endif()
 
@@ -43,7 +43,7 @@ file(MAKE_DIRECTORY ${packaging_build})
 
 # The executable and its pictures in one folder.
 install(TARGETS rimeholt RUNTIME DESTINATION ${RIMEHOLT_INSTALL_PRIVATEDIR} COMPONENT game)
-install(FILES ${asset_paths} DESTINATION ${RIMEHOLT_INSTALL_PRIVATEDIR} COMPONENT game)
+install(FILES ${RIMEHOLT_ASSET_SOURCES} DESTINATION ${RIMEHOLT_INSTALL_PRIVATEDIR} COMPONENT game)
 
 # The command players type: a relative link, so the installed tree can move as a whole
 # (a package unpacked anywhere, DESTDIR). SDL resolves it to the real folder.
