@@ -80,6 +80,12 @@ std::uint64_t Player::varint()
     return value;
 }
 
+std::uint8_t Player::keyCodeAnswer()
+{
+    // Frames were checked as well formed when the demo was read: a code follows the question.
+    return answers()[answer_++];
+}
+
 bool Player::mouseDown(MouseButton button)
 {
     const std::uint8_t got = next(static_cast<std::uint8_t>(Question::mouseDown), "a mouse button");
@@ -92,7 +98,7 @@ bool Player::mouseDown(MouseButton button)
 int Player::keyHit(int keyCode)
 {
     const std::uint8_t got = next(static_cast<std::uint8_t>(Question::keyHit), "a key");
-    const std::uint8_t code = answer_ < answers().size() ? answers()[answer_++] : 0;
+    const std::uint8_t code = keyCodeAnswer();
     if (code != keyCode) {
         differs("the game asks for key " + std::to_string(keyCode) + " where the recording has key " +
                 std::to_string(code));
@@ -105,24 +111,23 @@ int Player::keyHit(int keyCode)
 
 int Player::mouseX()
 {
-    next(static_cast<std::uint8_t>(Question::pointerX), "the pointer");
-    const std::uint64_t change = varint();
-    lastX_ += static_cast<std::int64_t>(change >> 1) ^ -static_cast<std::int64_t>(change & 1);
-    if (lastX_ < INT32_MIN || lastX_ > INT32_MAX) {
-        differs("the pointer leaves the range of positions");
-    }
-    return static_cast<int>(lastX_);
+    return pointer(Question::pointerX, lastX_);
 }
 
 int Player::mouseY()
 {
-    next(static_cast<std::uint8_t>(Question::pointerY), "the pointer");
+    return pointer(Question::pointerY, lastY_);
+}
+
+int Player::pointer(Question question, std::int64_t& last)
+{
+    next(static_cast<std::uint8_t>(question), "the pointer");
     const std::uint64_t change = varint();
-    lastY_ += static_cast<std::int64_t>(change >> 1) ^ -static_cast<std::int64_t>(change & 1);
-    if (lastY_ < INT32_MIN || lastY_ > INT32_MAX) {
+    last += static_cast<std::int64_t>(change >> 1) ^ -static_cast<std::int64_t>(change & 1);
+    if (last < INT32_MIN || last > INT32_MAX) {
         differs("the pointer leaves the range of positions");
     }
-    return static_cast<int>(lastY_);
+    return static_cast<int>(last);
 }
 
 void Player::waitMouse()
@@ -134,7 +139,7 @@ void Player::waitMouse()
 int Player::waitKey()
 {
     next(static_cast<std::uint8_t>(Question::waitKey), "the final key");
-    const std::uint8_t code = answer_ < answers().size() ? answers()[answer_++] : 0;
+    const std::uint8_t code = keyCodeAnswer();
     waitAsRecorded(varint());
     return code;
 }

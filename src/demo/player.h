@@ -57,6 +57,10 @@ private:
     // The next answer of the frame under way, which must answer `question`.
     std::uint8_t next(std::uint8_t question, const char* what);
     std::uint64_t varint();
+    // The key code that follows a key question.
+    std::uint8_t keyCodeAnswer();
+    // The pointer's answer for x or y: the change since the last one, added to `last`.
+    int pointer(Question question, std::int64_t& last);
     // Waits as the player waited, cut short, and ends playback on Escape.
     void waitAsRecorded(std::uint64_t milliseconds);
     void endOnEscape();
