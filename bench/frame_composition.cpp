@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/png.h"
+#include "draw/canvas.h"
+#include "png/png.h"
 #include "typical_frame.h"
 
 namespace rimeholt {

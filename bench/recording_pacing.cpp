@@ -18,8 +18,8 @@
 #include "figures.h"
 #include "game/game.h"
 #include "game/startup.h"
-#include "platform/png.h"
-#include "platform/sdl_platform.h"
+#include "platform/sdl/sdl_platform.h"
+#include "png/png.h"
 
 namespace {
 

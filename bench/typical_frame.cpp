@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/png.h"
+#include "png/png.h"
 
 namespace rimeholt::bench {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 
 namespace rimeholt::bench {
 

@@ -11,7 +11,7 @@
 
 #include "app/options.h"
 #include "figures.h"
-#include "platform/sdl_platform.h"
+#include "platform/sdl/sdl_platform.h"
 #include "typical_frame.h"
 
 int main(int argc, char** argv)

@@ -6,7 +6,7 @@
 #include "game/frame_loop.h"
 #include "game/game.h"
 #include "game/startup.h"
-#include "platform/png.h"
+#include "png/png.h"
 #include "support/scripted_platform.h"
 
 namespace rimeholt {

@@ -1,7 +1,8 @@
 # The browser build, configured with emcmake (make web, make test-web): the page, the unit
 # tests and a timedemo run under node, and the frame benchmark under node. CMakeLists.txt
-# includes this before its libraries and stops before the desktop's part (SDL, the
-# executable, its tests, benchmarks and package), none of which exists here.
+# includes this after its libraries and stops before the desktop's part (SDL, the
+# executable, its tests, benchmarks and package), none of which exists here. The libraries,
+# the web platform's among them (src/platform/web), are defined in their own folders.
 #
 # Third-party libraries come from tools/web/build-deps: pass its deps folder as both
 # CMAKE_PREFIX_PATH and CMAKE_FIND_ROOT_PATH (emscripten's toolchain searches only below
@@ -18,8 +19,9 @@ list(TRANSFORM web_pictures PREPEND ${PROJECT_SOURCE_DIR}/assets/ OUTPUT_VARIABL
 # which costs the page some 30 KB. A throw passes through the rest of the code unseen, so
 # the game's code, which throws nothing, is built without. The tests catch the scripted
 # platform's ProgramEnded, and are built with it.
-set_source_files_properties(src/platform/png.cpp src/platform/headless_platform.cpp src/platform/web_platform.cpp
-    src/app/demo_runs.cpp PROPERTIES COMPILE_OPTIONS -fexceptions)
+foreach(catching rimeholt_png rimeholt_headless rimeholt_web rimeholt_demo_runs)
+    target_compile_options(${catching} PRIVATE -fexceptions)
+endforeach()
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 
 # Programs run under node read and write the host's files (NODERAWFS), see its environment
@@ -28,14 +30,6 @@ function(rimeholt_node_program target)
     target_link_options(${target} PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1
         "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/tools/web/node-env.js")
 endfunction()
-
-# ---------------------------------------------------------------------------------------
-# The web platform. web_input and web_key_codes hold no browser code, so the tests under
-# node cover them.
-add_library(rimeholt_web_input STATIC src/platform/web_input.cpp src/platform/web_key_codes.cpp)
-target_link_libraries(rimeholt_web_input PUBLIC rimeholt_canvas)
-add_library(rimeholt_web STATIC src/platform/web_platform.cpp)
-target_link_libraries(rimeholt_web PUBLIC rimeholt_web_input PRIVATE rimeholt_png)
 
 # ---------------------------------------------------------------------------------------
 # The page: rimeholt.js and rimeholt.wasm, the page's own files and the pictures, in
@@ -93,7 +87,7 @@ if(RIMEHOLT_TESTS)
         tests/support/scripted_platform.cpp
     )
     target_include_directories(rimeholt_testing PUBLIC ${PROJECT_SOURCE_DIR}/tests)
-    target_link_libraries(rimeholt_testing PUBLIC rimeholt_game rimeholt_png PNG::PNG)
+    target_link_libraries(rimeholt_testing PUBLIC rimeholt_game rimeholt_platform rimeholt_png PNG::PNG)
     target_compile_options(rimeholt_testing PUBLIC -fexceptions)
 
     file(GLOB web_unit_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/test_*.cpp)
@@ -103,13 +97,12 @@ if(RIMEHOLT_TESTS)
         ${PROJECT_SOURCE_DIR}/tests/test_sdl_platform.cpp ${PROJECT_SOURCE_DIR}/tests/test_clock.cpp)
     add_executable(rimeholt_wasm_tests ${web_unit_tests} tests/web/test_web_input.cpp
         # The desktop's window logic and command line need no SDL, so they are tested here too.
-        src/platform/viewport.cpp src/platform/video_driver.cpp src/app/options.cpp)
+        src/platform/sdl/video_driver.cpp)
     target_link_libraries(rimeholt_wasm_tests PRIVATE rimeholt_testing rimeholt_demo_runs rimeholt_web_input
-        rimeholt_headless GTest::gtest_main)
+        rimeholt_headless rimeholt_options GTest::gtest_main)
     target_compile_definitions(rimeholt_wasm_tests PRIVATE
         RIMEHOLT_REPLAY_HASHES="${PROJECT_SOURCE_DIR}/tests/replay/hashes.txt"
-        RIMEHOLT_FUZZ_FOLDER="${PROJECT_SOURCE_DIR}/tests/fuzz"
-        RIMEHOLT_VERSION="${PROJECT_VERSION}")
+        RIMEHOLT_FUZZ_FOLDER="${PROJECT_SOURCE_DIR}/tests/fuzz")
     rimeholt_node_program(rimeholt_wasm_tests)
     add_test(NAME wasm_replay COMMAND rimeholt_wasm_tests --gtest_filter=Replay.*)
     add_test(NAME wasm_unit_tests COMMAND rimeholt_wasm_tests --gtest_filter=-Replay.*)

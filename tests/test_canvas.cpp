@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/font.h"
+#include "draw/canvas.h"
+#include "draw/font.h"
 
 namespace rimeholt {
 namespace {

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "platform/clock.h"
+#include "platform/sdl/clock.h"
 
 namespace rimeholt {
 namespace {

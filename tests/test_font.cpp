@@ -1,4 +1,4 @@
-#include "platform/font.h"
+#include "draw/font.h"
 
 #include <gtest/gtest.h>
 

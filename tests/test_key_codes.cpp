@@ -4,7 +4,7 @@
 
 #include <SDL_keyboard.h>
 
-#include "platform/key_codes.h"
+#include "platform/sdl/sdl_key_codes.h"
 
 namespace rimeholt {
 namespace {

@@ -1,6 +1,6 @@
 // Decoding the game's pictures: every PNG colour type and depth down to the image's
 // opaque spans and colours, and a clear, named error for every kind of broken file.
-#include "platform/png.h"
+#include "png/png.h"
 
 #include <png.h>
 

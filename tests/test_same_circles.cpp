@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 
 namespace rimeholt {
 namespace {

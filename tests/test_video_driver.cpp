@@ -2,7 +2,7 @@
 // only if the player named it.
 #include <gtest/gtest.h>
 
-#include "platform/video_driver.h"
+#include "platform/sdl/video_driver.h"
 
 namespace rimeholt {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 #include "platform/viewport.h"
 
 namespace rimeholt {

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "app/demo_runs.h"
-#include "platform/headless_platform.h"
+#include "platform/headless/headless_platform.h"
 
 // The folder of the running script: the pictures are copied there by the build.
 EM_JS(char*, rimeholt_script_folder, (), {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "app/demo_runs.h"
-#include "platform/web_platform.h"
+#include "platform/web/web_platform.h"
 
 int main(int argc, char** argv)
 {

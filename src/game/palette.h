@@ -1,7 +1,7 @@
 // The colours of the game's screens.
 #pragma once
 
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 
 namespace rimeholt {
 

@@ -1,5 +1,5 @@
 // Everything the game needs from the machine, in the game's own words. The real one
-// runs on SDL2 (sdl_platform.h); tests use a scripted one that plays input frame by frame.
+// runs on SDL2 (sdl/sdl_platform.h); tests use a scripted one that plays input frame by frame.
 //
 // The game calls these from its one thread, in the order of its screens: start-up opens
 // the window and loads the pictures, the title screen flips, sleeps, flushes the mouse
@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/canvas.h"
-#include "platform/image.h"
+#include "draw/canvas.h"
+#include "draw/image.h"
 #include "platform/input_state.h"
 
 namespace rimeholt {

@@ -14,7 +14,7 @@
 #include "demo/recorder.h"
 #include "game/game.h"
 #include "game/startup.h"
-#include "platform/png.h"
+#include "png/png.h"
 #include "support/scripted_platform.h"
 
 namespace {

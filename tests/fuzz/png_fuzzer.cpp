@@ -14,7 +14,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/png.h"
+#include "png/png.h"
 
 namespace {
 

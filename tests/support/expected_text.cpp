@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/font.h"
+#include "draw/font.h"
 
 namespace rimeholt::testing {
 

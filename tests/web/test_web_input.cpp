@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "platform/platform.h"
-#include "platform/web_input.h"
-#include "platform/web_key_codes.h"
+#include "platform/web/web_input.h"
+#include "platform/web/web_key_codes.h"
 
 namespace rimeholt {
 namespace {

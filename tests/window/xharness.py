@@ -481,7 +481,7 @@ FONT_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)),
 
 def font_art():
     """The built-in font's glyphs as the game draws them, read from its ASCII art in
-    src/platform/font.cpp: {character: 12 rows of 7 characters, 'X' for ink}. The art
+    src/draw/font.cpp: {character: 12 rows of 7 characters, 'X' for ink}. The art
     covers rows 1 to 12 and columns 1 to 7 of each 8 x 16 cell."""
     with open(FONT_SOURCE, encoding="utf-8") as f:
         source = f.read()

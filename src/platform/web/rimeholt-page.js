@@ -1,5 +1,5 @@
 // The page around the game: it loads the program (rimeholt.js, rimeholt.wasm) and the
-// pictures, queues the player's input for the web platform (src/platform/web_platform.cpp),
+// pictures, queues the player's input for the web platform (src/platform/web/web_platform.cpp),
 // shows each flip in the canvas, lets the game's waits and sleeps hand the browser its
 // turn, and says what happened when the game ends. With ?demo=URL (same site) or a .demo
 // file dropped on the page, the game plays that demo back instead.

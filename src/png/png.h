@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/image.h"
+#include "draw/image.h"
 
 namespace rimeholt {
 

@@ -1,4 +1,4 @@
-#include "platform/png.h"
+#include "png/png.h"
 
 #include <png.h>
 #include <zlib.h>

@@ -1,4 +1,4 @@
-#include "platform/web_key_codes.h"
+#include "platform/web/web_key_codes.h"
 
 #include <utility>
 
@@ -10,7 +10,7 @@ namespace {
 // screen, so no key may go without a code.
 constexpr int noCodeOfItsOwn = 255;
 
-// The same keys as the desktop's table (key_codes.cpp), by the browser's names. Old names
+// The same keys as the desktop's table (sdl_key_codes.cpp), by the browser's names. Old names
 // some browsers still send (OSLeft, VolumeMute) are kept beside the new ones.
 constexpr std::pair<std::string_view, int> keyTable[] = {
     {"Backspace", 8},

@@ -1,11 +1,11 @@
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 
-#include "platform/font.h"
+#include "draw/font.h"
 
 namespace rimeholt {
 

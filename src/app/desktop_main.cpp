@@ -10,8 +10,8 @@
 #include "app/demo_runs.h"
 #include "app/options.h"
 #include "game/startup.h"
-#include "platform/headless_platform.h"
-#include "platform/sdl_platform.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/sdl/sdl_platform.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 #include "platform/input_state.h"
 #include "platform/pacer.h"
 #include "platform/platform.h"

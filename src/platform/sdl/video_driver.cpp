@@ -1,4 +1,4 @@
-#include "platform/video_driver.h"
+#include "platform/sdl/video_driver.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "platform/sdl_frame_sender.h"
+#include "platform/sdl/sdl_frame_sender.h"
 
 #include <utility>
 

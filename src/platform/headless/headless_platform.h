@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 #include "platform/input_state.h"
 #include "platform/platform.h"
 

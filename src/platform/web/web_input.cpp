@@ -1,7 +1,7 @@
-#include "platform/web_input.h"
+#include "platform/web/web_input.h"
 
-#include "platform/canvas.h"
-#include "platform/web_key_codes.h"
+#include "draw/canvas.h"
+#include "platform/web/web_key_codes.h"
 
 namespace rimeholt {
 

@@ -1,4 +1,4 @@
-#include "platform/clock.h"
+#include "platform/sdl/clock.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "platform/key_codes.h"
+#include "platform/sdl/sdl_key_codes.h"
 
 #include <array>
 #include <utility>

@@ -10,7 +10,7 @@
 // baseline at row 10; lower-case letters are six rows high (rows 5 to 10); descenders
 // reach row 12; brackets span rows 1 to 11. Strokes are one pixel wide and most letters
 // are six pixels wide, leaving two blank columns between neighbours.
-#include "platform/font.h"
+#include "draw/font.h"
 
 #include <string_view>
 

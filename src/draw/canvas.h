@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/image.h"
+#include "draw/image.h"
 
 namespace rimeholt {
 

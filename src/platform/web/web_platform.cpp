@@ -1,4 +1,4 @@
-#include "platform/web_platform.h"
+#include "platform/web/web_platform.h"
 
 #include <emscripten.h>
 
@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "platform/png.h"
-#include "platform/web_input.h"
+#include "platform/web/web_input.h"
+#include "png/png.h"
 
 // The page's side of each call is in src/platform/web/rimeholt-page.js, on the object it
 // hands the program as Module.host. These bodies go through the C preprocessor: strings

@@ -1,4 +1,4 @@
-#include "platform/sdl_platform.h"
+#include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
 
@@ -10,10 +10,10 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/clock.h"
-#include "platform/key_codes.h"
-#include "platform/png.h"
-#include "platform/video_driver.h"
+#include "platform/sdl/clock.h"
+#include "platform/sdl/sdl_key_codes.h"
+#include "platform/sdl/video_driver.h"
+#include "png/png.h"
 
 namespace rimeholt {
 

@@ -1,4 +1,4 @@
-#include "platform/image.h"
+#include "draw/image.h"
 
 namespace rimeholt {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 #include "platform/pacer.h"
 #include "platform/platform.h"
-#include "platform/sdl_frame_sender.h"
+#include "platform/sdl/sdl_frame_sender.h"
 #include "platform/viewport.h"
 
 union SDL_Event;
