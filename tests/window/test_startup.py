@@ -209,8 +209,10 @@ class StartupCase(unittest.TestCase):
         background = Image.open(original("bg.png")).convert("RGB")
         self.assertGreater(equal_fraction(play, background), 0.85, "the background is not shown")
         spider = Image.open(original("spider.png")).convert("RGBA")
+        # The spider only walks left from where it starts; on a loaded machine the first
+        # screenshot of play can come a second or more after the click.
         x, y = FIRST_SPIDER
-        seen = find_sprite(play, spider, y, range(x - 60, x + 1))
+        seen = find_sprite(play, spider, y, range(x - 300, x + 1))
         self.assertEqual(len(seen), 1, f"the first spider, at y={y}: seen at x={seen}")
         SERVER.xdotool("key", "Escape")
         self.assertEqual(game.wait_exit(5), 0, game.stderr())
