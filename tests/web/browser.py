@@ -327,7 +327,7 @@ class Screen:
 @functools.lru_cache(maxsize=None)
 def glyphs():
     """Character -> set of (column, row) of its ink in the 8 x 16 cell."""
-    with open(os.path.join(SOURCE_DIR, "src", "platform", "font.cpp"), encoding="utf-8") as source:
+    with open(os.path.join(SOURCE_DIR, "src", "draw", "font.cpp"), encoding="utf-8") as source:
         text = source.read()
     table = {}
     band = re.compile(r'\{("(?:[^"\\]|\\.)*"),\s*\{((?:\s*"[.X ]*",?){12})\s*\}\s*\}')
