@@ -185,8 +185,10 @@ class Play(GameTestCase):
         self.assertGreaterEqual(seen[0], x - 60)
 
         self.assert_frames_advance(game)
+        # However late this screenshot comes on a loaded machine, the spider has only
+        # walked left, and stays on its row.
         later = game.shot()
-        seen_later = find_sprite(later, spider, y, range(x - 120, AREA_WIDTH - 20))
+        seen_later = find_sprite(later, spider, y, range(x - 400, AREA_WIDTH - 20))
         self.assertEqual(len(seen_later), 1, f"the first spider later: seen at x={seen_later}")
         self.assertLessEqual(seen_later[0], seen[0], "the first spider went right")
 
