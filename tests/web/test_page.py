@@ -475,6 +475,36 @@ class Offline(PageTest):
         self.assertEqual(page.evaluate("document.getElementById('panel').hidden"), True)
 
 
+class Loading(PageTest):
+    def test_the_progress_bar_counts_bytes_on_a_slow_line(self):
+        # A fresh site (no service worker's copy yet) at 1.6 Mbit/s: the program alone
+        # takes a good second, and a bar that counted files would stand still meanwhile.
+        folder = self.site_copy()
+        server = Server(folder)
+        self.addCleanup(server.close)
+        page = self.open_page()
+        page.send("Network.enable")
+        page.send("Network.emulateNetworkConditions",
+                  {"offline": False, "latency": 20, "downloadThroughput": 200_000, "uploadThroughput": 200_000})
+        page.navigate(server.url, wait=False)
+        seen = []
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            try:
+                value = page.evaluate("window.rimeholt ? [rimeholt.state, document.getElementById('progress').position]"
+                                      " : null")
+            except ProtocolError:
+                value = None  # the page is being replaced
+            if value and value[0] != "loading":
+                break
+            if value and 0 < value[1] < 1:
+                seen.append(value[1])
+            time.sleep(0.05)
+        self.assertEqual(seen, sorted(seen), "the bar only moves forward")
+        self.assertGreaterEqual(len(set(seen)), 10, f"the bar moves by bytes, not by whole files: {seen}")
+        page.wait_for("rimeholt.waiting === 'mouse'", 30, "the title screen's wait")
+
+
 class Failures(PageTest):
     def test_pictures_that_cannot_be_loaded_give_a_message(self):
         cases = [
