@@ -452,6 +452,8 @@ class Offline(PageTest):
         page.wait_for("navigator.serviceWorker.controller !== null", 20, "the service worker to take the page")
         kept = page.evaluate("caches.keys()")
         self.assertEqual(len(kept), 1, kept)
+        # With its manifest and service worker, a phone's browser offers it for the home screen.
+        self.assertEqual(page.send("Page.getInstallabilityErrors")["installabilityErrors"], [])
 
         # The site changes: the next visit brings the new version's cache, the old one goes.
         worker = os.path.join(folder, "service-worker.js")
