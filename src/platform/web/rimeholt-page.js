@@ -148,6 +148,7 @@
         screen.style.width = (width * scale / ratio) + 'px';
         screen.style.height = (height * scale / ratio) + 'px';
         screen.classList.toggle('shrunk', scale < 1);
+        screen.classList.toggle('touched', touchScreen);
         stage.style.right = touchScreen && !below ? controlsSize + 'px' : '0';
         stage.style.bottom = touchScreen && below ? controlsSize + 'px' : '0';
         status.scale = scale;
