@@ -55,7 +55,7 @@ set_target_properties(rimeholt_page PROPERTIES OUTPUT_NAME rimeholt RUNTIME_OUTP
 
 set(web_page_files index.html rimeholt-page.js rimeholt.css rimeholt.webmanifest)
 list(TRANSFORM web_page_files PREPEND ${PROJECT_SOURCE_DIR}/src/platform/web/ OUTPUT_VARIABLE web_page_sources)
-set(web_icons icon.png icon-128.png icon-256.png)
+set(web_icons icon.png icon-256.png)
 set(web_site_files ${web_page_files} ${web_pictures} ${web_icons})
 set(web_site_copies ${web_site_files})
 list(TRANSFORM web_site_copies PREPEND ${RIMEHOLT_WEB_SITE}/)
@@ -64,10 +64,8 @@ add_custom_command(OUTPUT ${web_site_copies}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${RIMEHOLT_WEB_SITE}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_page_sources} ${web_picture_sources} ${RIMEHOLT_WEB_SITE}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_icon_dir}/icon-32.png ${RIMEHOLT_WEB_SITE}/icon.png
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_icon_dir}/icon-128.png ${web_icon_dir}/icon-256.png
-        ${RIMEHOLT_WEB_SITE}
-    DEPENDS ${web_page_sources} ${web_picture_sources} ${web_icon_dir}/icon-32.png ${web_icon_dir}/icon-128.png
-        ${web_icon_dir}/icon-256.png
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_icon_dir}/icon-256.png ${RIMEHOLT_WEB_SITE}
+    DEPENDS ${web_page_sources} ${web_picture_sources} ${web_icon_dir}/icon-32.png ${web_icon_dir}/icon-256.png
     COMMENT "Putting the page together in ${RIMEHOLT_WEB_SITE}")
 # The service worker that keeps every file of the page for playing offline, versioned by
 # their contents.
