@@ -353,7 +353,8 @@ class SmallWindows(PageTest):
                 self.assertLessEqual(box[3], shown.height)
                 rows = legible_rows(shown, box, TITLE_LINES)
                 lost = {row: round(share, 2) for row, share in rows.items() if share < 0.6}
-                self.assertEqual(lost, {}, f"rows of the title's letters lost at scale {page.evaluate('rimeholt.scale')}")
+                scale = page.evaluate("rimeholt.scale")
+                self.assertEqual(lost, {}, f"rows of the title's letters lost at scale {scale}")
 
 
 class Touch(PageTest):
@@ -374,7 +375,8 @@ class Touch(PageTest):
         end = page.page_point(x, y)
         page.touch("touchStart", *start)
         for step in range(1, 5):
-            page.touch("touchMove", start[0] + (end[0] - start[0]) * step / 4, start[1] + (end[1] - start[1]) * step / 4)
+            page.touch("touchMove", start[0] + (end[0] - start[0]) * step / 4,
+                       start[1] + (end[1] - start[1]) * step / 4)
             page.wait_frames(1)
         page.touch("touchEnd")
         page.wait_frames(3)
