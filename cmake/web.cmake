@@ -53,18 +53,33 @@ target_link_options(rimeholt_page PRIVATE
     -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576)
 set_target_properties(rimeholt_page PROPERTIES OUTPUT_NAME rimeholt RUNTIME_OUTPUT_DIRECTORY ${RIMEHOLT_WEB_SITE})
 
-set(web_page_files index.html rimeholt-page.js rimeholt.css)
+set(web_page_files index.html rimeholt-page.js rimeholt.css rimeholt.webmanifest)
 list(TRANSFORM web_page_files PREPEND ${PROJECT_SOURCE_DIR}/src/platform/web/ OUTPUT_VARIABLE web_page_sources)
-set(web_site_copies ${web_page_files} ${web_pictures} icon.png)
+set(web_icons icon.png icon-256.png)
+set(web_site_files ${web_page_files} ${web_pictures} ${web_icons})
+set(web_site_copies ${web_site_files})
 list(TRANSFORM web_site_copies PREPEND ${RIMEHOLT_WEB_SITE}/)
-set(web_icon ${PROJECT_SOURCE_DIR}/packaging/icons/icon-32.png)
+set(web_icon_dir ${PROJECT_SOURCE_DIR}/packaging/icons)
 add_custom_command(OUTPUT ${web_site_copies}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${RIMEHOLT_WEB_SITE}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_page_sources} ${web_picture_sources} ${RIMEHOLT_WEB_SITE}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_icon} ${RIMEHOLT_WEB_SITE}/icon.png
-    DEPENDS ${web_page_sources} ${web_picture_sources} ${web_icon}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_icon_dir}/icon-32.png ${RIMEHOLT_WEB_SITE}/icon.png
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_icon_dir}/icon-256.png ${RIMEHOLT_WEB_SITE}
+    DEPENDS ${web_page_sources} ${web_picture_sources} ${web_icon_dir}/icon-32.png ${web_icon_dir}/icon-256.png
     COMMENT "Putting the page together in ${RIMEHOLT_WEB_SITE}")
-add_custom_target(rimeholt_site ALL DEPENDS ${web_site_copies})
+# The service worker that keeps every file of the page for playing offline, versioned by
+# their contents.
+set(web_kept_files ${web_site_files} rimeholt.js rimeholt.wasm)
+list(JOIN web_kept_files "," web_kept_list)
+set(web_service_worker ${RIMEHOLT_WEB_SITE}/service-worker.js)
+add_custom_command(OUTPUT ${web_service_worker}
+    COMMAND ${CMAKE_COMMAND} -DSITE=${RIMEHOLT_WEB_SITE} -DFILES=${web_kept_list}
+        -DTEMPLATE=${PROJECT_SOURCE_DIR}/src/platform/web/service-worker.js.in -DOUTPUT=${web_service_worker}
+        -P ${PROJECT_SOURCE_DIR}/cmake/web-service-worker.cmake
+    DEPENDS ${web_site_copies} $<TARGET_FILE:rimeholt_page> ${PROJECT_SOURCE_DIR}/src/platform/web/service-worker.js.in
+        ${PROJECT_SOURCE_DIR}/cmake/web-service-worker.cmake
+    COMMENT "Writing the page's service worker")
+add_custom_target(rimeholt_site ALL DEPENDS ${web_site_copies} ${web_service_worker})
 add_dependencies(rimeholt_site rimeholt_page)
 
 # ---------------------------------------------------------------------------------------

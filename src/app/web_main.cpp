@@ -9,6 +9,9 @@
 #include <string_view>
 
 #include "app/demo_runs.h"
+#include "demo/recorder.h"
+#include "game/game.h"
+#include "game/startup.h"
 #include "platform/web/web_platform.h"
 
 int main(int argc, char** argv)
@@ -24,6 +27,18 @@ int main(int argc, char** argv)
         return 2;
     }
     static std::ostringstream recording;
-    platform.atEnd([] { rimeholt::WebPlatform::offerDownload("rimeholt.demo", recording.str()); });
-    rimeholt::runRecorded(platform, recording);
+    static const rimeholt::Game* game = nullptr;
+    platform.atEnd([] {
+        // The end panel covers the final screen, so the page repeats its score. The game
+        // is still there: the program ends from within it.
+        if (game != nullptr && platform.waitedForKey()) {
+            rimeholt::WebPlatform::tellFinalScore(static_cast<int>(rimeholt::score(*game)));
+        }
+        rimeholt::WebPlatform::offerDownload("rimeholt.demo", recording.str());
+    });
+    rimeholt::demo::Recorder recorder(platform, recording);
+    rimeholt::runGame(recorder, [&recorder](const rimeholt::Game& played) {
+        recorder.watch(played);
+        game = &played;
+    });
 }

@@ -17,6 +17,7 @@ import queue
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -187,9 +188,14 @@ class Page:
     def send(self, method, params=None, timeout=30):
         return self.browser.send(method, params, session=self.session, timeout=timeout)
 
-    def resize(self, width, height):
+    def resize(self, width, height, scale=1, mobile=False):
         self.send("Emulation.setDeviceMetricsOverride",
-                  {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+                  {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": mobile})
+
+    def become_phone(self, width=375, height=667, scale=2):
+        """A phone's viewport and a touch screen: touches only, no mouse of its own."""
+        self.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        self.resize(width, height, scale, mobile=True)
 
     def navigate(self, url, wait=True):
         self.loaded.clear()
@@ -257,6 +263,22 @@ class Page:
             params["clickCount"] = 1
         self.send("Input.dispatchMouseEvent", params)
 
+    def touch(self, kind, x=None, y=None):
+        """A touch event (touchStart, touchMove, touchEnd, touchCancel) of one finger at the
+        page's point (x, y) in CSS pixels; the end and cancel need none."""
+        points = [] if x is None else [{"x": x, "y": y, "id": 1, "radiusX": 4, "radiusY": 4, "force": 1}]
+        self.send("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+
+    def centre(self, selector):
+        """The page's point at the middle of an element."""
+        return self.evaluate(f"(() => {{ const b = document.querySelector('{selector}').getBoundingClientRect();"
+                             " return [b.left + b.width / 2, b.top + b.height / 2]; })()")
+
+    def capture(self):
+        """What Chromium shows of the page (its viewport), as a Picture."""
+        data = base64.b64decode(self.send("Page.captureScreenshot", {"format": "png"})["data"])
+        return decode_png(data)
+
     def click(self, x, y):
         self.mouse("mouseMoved", x, y, "none", 0)
         self.mouse("mousePressed", x, y, "left", 1)
@@ -264,7 +286,7 @@ class Page:
 
     KEYS = {
         "1": ("Digit1", 49, "1"), "2": ("Digit2", 50, "2"), "Escape": ("Escape", 27, ""),
-        "q": ("KeyQ", 81, "q"), "space": ("Space", 32, " "),
+        "q": ("KeyQ", 81, "q"), "space": ("Space", 32, " "), "Tab": ("Tab", 9, ""),
     }
 
     def key(self, name, up=True):
@@ -377,10 +399,18 @@ def read_score(screen, prefix="SCORE: ", left=50, top=50, scale=1):
 
 # --- PNG pictures, for the colours the game draws them in ------------------------------------
 
-def png_colours(path):
-    """The colours of a picture's pixels with alpha 128 or more (8-bit RGBA, not interlaced)."""
-    with open(path, "rb") as file:
-        data = file.read()
+class Picture:
+    """A decoded PNG: width, height and rows of (r, g, b, a)."""
+
+    def __init__(self, width, height, rows):
+        self.width, self.height, self.rows = width, height, rows
+
+    def pixel(self, x, y):
+        return self.rows[y][x][:3]
+
+
+def decode_png(data):
+    """8-bit RGB or RGBA, not interlaced: what Chromium's screenshots and the game's pictures are."""
     position, chunks = 8, {}
     while position < len(data):
         length = int.from_bytes(data[position:position + 4], "big")
@@ -390,19 +420,20 @@ def png_colours(path):
     width = int.from_bytes(chunks[b"IHDR"][0][0:4], "big")
     height = int.from_bytes(chunks[b"IHDR"][0][4:8], "big")
     depth, colour_type, interlace = chunks[b"IHDR"][0][8], chunks[b"IHDR"][0][9], chunks[b"IHDR"][0][12]
-    if (depth, colour_type, interlace) != (8, 6, 0):
-        raise RuntimeError(f"{path}: only 8-bit RGBA pictures without interlacing are read here")
+    if depth != 8 or colour_type not in (2, 6) or interlace != 0:
+        raise RuntimeError("only 8-bit RGB and RGBA pictures without interlacing are read here")
+    step = 4 if colour_type == 6 else 3
     raw = zlib.decompress(b"".join(chunks[b"IDAT"]))
-    stride = width * 4
+    stride = width * step
     previous = bytearray(stride)
-    colours = set()
+    rows = []
     for y in range(height):
         kind = raw[y * (stride + 1)]
         line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for i in range(stride):
-            a = line[i - 4] if i >= 4 else 0
+            a = line[i - step] if i >= step else 0
             b = previous[i]
-            c = previous[i - 4] if i >= 4 else 0
+            c = previous[i - step] if i >= step else 0
             if kind == 1:
                 line[i] = (line[i] + a) & 255
             elif kind == 2:
@@ -413,11 +444,17 @@ def png_colours(path):
                 p = a + b - c
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        for x in range(width):
-            if line[x * 4 + 3] >= 128:
-                colours.add(tuple(line[x * 4:x * 4 + 3]))
+        rows.append([tuple(line[x * step:x * step + 3]) + ((line[x * step + 3],) if step == 4 else (255,))
+                     for x in range(width)])
         previous = line
-    return colours
+    return Picture(width, height, rows)
+
+
+def png_colours(path):
+    """The colours of a picture's pixels with alpha 128 or more."""
+    with open(path, "rb") as file:
+        picture = decode_png(file.read())
+    return {pixel[:3] for row in picture.rows for pixel in row if pixel[3] >= 128}
 
 
 # --- The page, served ------------------------------------------------------------------------
@@ -427,12 +464,19 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+class QuietServer(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A page that stops a download half-way (a demo refused for its size) is no error.
+        if not isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+            super().handle_error(request, client_address)
+
+
 class Server:
     """Serves a folder on 127.0.0.1 on a free port, from a thread."""
 
     def __init__(self, folder):
         handler = functools.partial(QuietHandler, directory=folder)
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.httpd = QuietServer(("127.0.0.1", 0), handler)
         self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/"
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
 

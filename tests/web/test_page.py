@@ -19,7 +19,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import (  # noqa: E402
-    HEIGHT, RED, SKY, SOURCE_DIR, WHITE, WIDTH, Browser, Server, png_colours, read_score, text_pixels)
+    HEIGHT, RED, SKY, SOURCE_DIR, WHITE, WIDTH, Browser, ProtocolError, Server, png_colours, read_score,
+    text_pixels)
 
 SITE = None
 NODE_TIMEDEMO = None
@@ -39,6 +40,32 @@ TITLE_LINES = [
 
 def count_of(screen, colours, box):
     return sum(n for colour, n in screen.colours(box).items() if colour in colours)
+
+
+def legible_rows(picture, box, lines):
+    """For each row of ink of the title's text, the share of its pixels that still show as
+    ink where `picture` (the page as shown) draws them: a row that shrinking dropped, such as
+    the bar of an e, comes out near 0. `box` is the area's place on the page in the
+    picture's pixels; the browser may have moved it to a whole pixel, so the best of the
+    placements a pixel either way counts."""
+    left, top, across, down = box
+    rows = {}
+    for line_top, line in lines:
+        for x, y in text_pixels(line, 100, line_top):
+            rows.setdefault(y, []).append(x)
+
+    def shares(dx, dy):
+        found = {}
+        for y, xs in rows.items():
+            shown_y = int(top + (y + 0.5) * down / HEIGHT) + dy
+            seen = 0
+            for x in xs:
+                r, g, b = picture.pixel(int(left + (x + 0.5) * across / WIDTH) + dx, shown_y)
+                # Sky blue's green is 170, red's 0: how far the pixel went towards red.
+                seen += (SKY[1] - g) / SKY[1] >= 0.3
+            found[y] = seen / len(xs)
+        return found
+    return max((shares(dx, dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)), key=lambda found: sum(found.values()))
 
 
 def white_run(screen, x, y):
@@ -274,6 +301,8 @@ class Play(PageTest):
         page.key("q")
         page.wait_for("rimeholt.state === 'ended'", 10, "the game to end")
         self.assertEqual(page.status()["exitStatus"], 0)
+        # The end panel covers the final screen, so it says the score again.
+        self.assertIn(f"Final score: {score}", page.evaluate("document.getElementById('panel').innerText"))
 
 
 class Layout(PageTest):
@@ -303,6 +332,181 @@ class Layout(PageTest):
         page.mouse("mouseReleased", -10, 300, "left", 0)
         self.assertEqual(beyond.pixel(0, 300), WHITE, "the snowball is cut off at the left edge")
         self.assertGreater(white_run(beyond, 0, 300), 3)
+
+
+class SmallWindows(PageTest):
+    def test_the_title_stays_legible_in_windows_smaller_than_the_area(self):
+        # A 1280 x 720 laptop once the browser's bars are off, and a phone both ways up.
+        for size, ratio, mobile in (((1280, 577), 1, False), ((375, 667), 2, True), ((667, 375), 2, True)):
+            with self.subTest(size=size):
+                page = self.open_page(*size)
+                if mobile:
+                    page.become_phone(*size, ratio)
+                page.navigate(self.server.url)
+                page.wait_for("rimeholt.waiting === 'mouse'", 20, "the title screen's wait")
+                time.sleep(0.2)
+                shown = page.capture()
+                box = [ratio * v for v in page.evaluate(
+                    "(() => { const b = document.getElementById('screen').getBoundingClientRect();"
+                    " return [b.left, b.top, b.width, b.height]; })()")]
+                self.assertLessEqual(box[2], shown.width)
+                self.assertLessEqual(box[3], shown.height)
+                rows = legible_rows(shown, box, TITLE_LINES)
+                lost = {row: round(share, 2) for row, share in rows.items() if share < 0.6}
+                scale = page.evaluate("rimeholt.scale")
+                self.assertEqual(lost, {}, f"rows of the title's letters lost at scale {scale}")
+
+
+class Touch(PageTest):
+    def phone(self):
+        page = self.open_page(375, 667)
+        page.become_phone()
+        page.navigate(self.server.url)
+        page.wait_for("rimeholt.waiting === 'mouse'", 20, "the title screen's wait")
+        return page
+
+    def tap(self, page, point):
+        page.touch("touchStart", *point)
+        page.touch("touchEnd")
+
+    def drag(self, page, control, x, y):
+        """Drags the carrot or coal button onto the area's pixel (x, y) and lets go there."""
+        start = page.centre(f"#{control}")
+        end = page.page_point(x, y)
+        page.touch("touchStart", *start)
+        for step in range(1, 5):
+            page.touch("touchMove", start[0] + (end[0] - start[0]) * step / 4,
+                       start[1] + (end[1] - start[1]) * step / 4)
+            page.wait_frames(1)
+        page.touch("touchEnd")
+        page.wait_frames(3)
+
+    def test_a_whole_game_by_touch_alone_on_a_phone(self):
+        page = self.phone()
+        self.tap(page, page.page_point(400, 300))
+        page.wait_for("rimeholt.waiting === '' && rimeholt.frames > 3", 10, "play to start")
+        self.assertFalse(page.evaluate("document.getElementById('touch').hidden"), "the controls in play")
+        # The controls lie beside the area, not over it.
+        area = page.evaluate("document.getElementById('screen').getBoundingClientRect().bottom")
+        controls = page.evaluate("document.getElementById('touch').getBoundingClientRect().top")
+        self.assertLessEqual(area, controls + 0.5)
+
+        # A held finger rolls a snowball under it.
+        page.touch("touchStart", *page.page_point(300, 420))
+        page.wait_frames(35)
+        page.touch("touchEnd")
+        page.wait_frames(3)
+        self.assertEqual(page.screen().pixel(300, 420), WHITE)
+        coal_box, carrot_box = (260, 380, 340, 460), (300, 360, 360, 470)
+        # A piece let go beside the area is put back unused.
+        start = page.centre("#coal")
+        page.touch("touchStart", *start)
+        page.touch("touchMove", start[0], start[1] - 5)
+        page.touch("touchEnd")
+        page.wait_frames(3)
+        self.assertEqual(count_of(page.screen(), COAL, coal_box), 0)
+        # Two pieces of coal and a carrot dragged onto it.
+        self.drag(page, "coal", 290, 420)
+        self.assertGreater(count_of(page.screen(), COAL, coal_box), 100, "the coal lands where it was let go")
+        self.drag(page, "coal", 310, 420)
+        self.assertEqual(count_of(page.screen(), CARROT, carrot_box), 0)
+        self.drag(page, "carrot", 305, 425)
+        self.assertGreater(count_of(page.screen(), CARROT, carrot_box), 100, "the carrot lands too")
+        page.wait_frames(30)
+        walked = page.screen()
+        carrot_left = min(x for x, y in walked.points((242, 128, 32)) if 340 <= y < 480)
+        self.assertGreater(carrot_left, 325, "a snowman: it walks right with its carrot")
+
+        # Lost: the final screen waits for a key, and a tap is the key.
+        page.send("Emulation.setVirtualTimePolicy", {"policy": "advance"})
+        page.wait_for("rimeholt.waiting === 'key'", 120, "the game-over screen's wait")
+        self.tap(page, page.page_point(400, 300))
+        page.wait_for("rimeholt.state === 'ended'", 10, "the tap to end the final screen")
+        self.assertEqual(page.status()["exitStatus"], 0)
+        self.assertTrue(page.evaluate("document.getElementById('touch').hidden"), "no controls once it ends")
+        self.assertIn("Final score:", page.evaluate("document.getElementById('panel').innerText"))
+
+    def test_a_cancelled_touch_lets_go_and_the_quit_button_ends_the_game(self):
+        page = self.phone()
+        self.tap(page, page.page_point(400, 300))
+        page.wait_for("rimeholt.waiting === '' && rimeholt.frames > 3", 10, "play to start")
+        page.touch("touchStart", *page.page_point(500, 200))
+        page.wait_frames(10)
+        page.touch("touchCancel")
+        page.wait_frames(3)
+        let_go = white_run(page.screen(), 500, 200)
+        self.assertGreater(let_go, 3, "a snowball was rolled")
+        page.wait_frames(30)
+        self.assertEqual(white_run(page.screen(), 500, 200), let_go, "it stopped growing at the cancel")
+        self.tap(page, page.centre("#quit"))
+        page.wait_for("rimeholt.state === 'ended'", 10, "the quit button to end the game")
+        self.assertEqual(page.status()["exitStatus"], 0)
+
+
+class Offline(PageTest):
+    def test_after_one_visit_the_page_starts_offline_and_a_new_version_replaces_the_old(self):
+        folder = self.site_copy()
+        server = Server(folder)
+        self.addCleanup(server.close)
+        page = self.open_page()
+        page.navigate(server.url)
+        page.wait_for("rimeholt.waiting === 'mouse'", 20, "the title screen's wait")
+        page.wait_for("navigator.serviceWorker.controller !== null", 20, "the service worker to take the page")
+        kept = page.evaluate("caches.keys()")
+        self.assertEqual(len(kept), 1, kept)
+        # With its manifest and service worker, a phone's browser offers it for the home screen.
+        self.assertEqual(page.send("Page.getInstallabilityErrors")["installabilityErrors"], [])
+
+        # The site changes: the next visit brings the new version's cache, the old one goes.
+        worker = os.path.join(folder, "service-worker.js")
+        with open(worker, encoding="utf-8") as file:
+            text = file.read()
+        self.assertIn("const version = '", text)
+        with open(worker, "w", encoding="utf-8") as file:
+            file.write(text.replace("const version = '", "const version = 'new-", 1))
+        page.navigate(server.url)
+        page.wait_for(f"caches.keys().then(k => k.length === 1 && k[0] !== '{kept[0]}')", 20,
+                      "the new cache to replace the old")
+
+        # No network at all: the server gone and the browser offline.
+        server.close()
+        page.send("Network.enable")
+        page.send("Network.emulateNetworkConditions",
+                  {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        page.navigate(server.url)
+        page.wait_for("rimeholt.waiting === 'mouse'", 20, "the title screen's wait, offline")
+        self.assertEqual(page.evaluate("rimeholt.frames"), 1)
+        self.assertEqual(page.evaluate("document.getElementById('panel').hidden"), True)
+
+
+class Loading(PageTest):
+    def test_the_progress_bar_counts_bytes_on_a_slow_line(self):
+        # A fresh site (no service worker's copy yet) at 1.6 Mbit/s: the program alone
+        # takes a good second, and a bar that counted files would stand still meanwhile.
+        folder = self.site_copy()
+        server = Server(folder)
+        self.addCleanup(server.close)
+        page = self.open_page()
+        page.send("Network.enable")
+        page.send("Network.emulateNetworkConditions",
+                  {"offline": False, "latency": 20, "downloadThroughput": 200_000, "uploadThroughput": 200_000})
+        page.navigate(server.url, wait=False)
+        seen = []
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            try:
+                value = page.evaluate("window.rimeholt ? [rimeholt.state, document.getElementById('progress').position]"
+                                      " : null")
+            except ProtocolError:
+                value = None  # the page is being replaced
+            if value and value[0] != "loading":
+                break
+            if value and 0 < value[1] < 1:
+                seen.append(value[1])
+            time.sleep(0.05)
+        self.assertEqual(seen, sorted(seen), "the bar only moves forward")
+        self.assertGreaterEqual(len(set(seen)), 10, f"the bar moves by bytes, not by whole files: {seen}")
+        page.wait_for("rimeholt.waiting === 'mouse'", 30, "the title screen's wait")
 
 
 class Failures(PageTest):
@@ -352,6 +556,119 @@ class Failures(PageTest):
                 page.wait_for("rimeholt.state === 'error'", 20, "the error message")
                 self.assertIn(expected, page.evaluate("document.getElementById('panel').innerText"))
                 self.assertEqual(page.evaluate("rimeholt.frames"), 0)
+
+    CONTRAST = """(() => {
+        const channel = (c) => { c /= 255; return c <= 0.03928 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4); };
+        const parse = (text) => text.match(/[\\d.]+/g).map(Number);
+        const luminance = (rgb) => 0.2126 * channel(rgb[0]) + 0.7152 * channel(rgb[1]) + 0.0722 * channel(rgb[2]);
+        // The colour behind an element: the first background of it or its parents that is
+        // not transparent (the page's own backgrounds are opaque or nearly so).
+        const behind = (element) => {
+            for (let e = element; e; e = e.parentElement) {
+                const c = parse(getComputedStyle(e).backgroundColor);
+                if (c.length < 4 || c[3] > 0.5) return c;
+            }
+            return [255, 255, 255];
+        };
+        const found = [];
+        for (const e of document.querySelectorAll('#panel button, #panel a')) {
+            if (e.offsetParent === null) continue;
+            const fore = luminance(parse(getComputedStyle(e).color)), back = luminance(behind(e));
+            found.push([e.textContent, (Math.max(fore, back) + 0.05) / (Math.min(fore, back) + 0.05)]);
+        }
+        return found;
+    })()"""
+
+    def test_every_end_and_error_panel_can_be_read_and_left_by_keyboard(self):
+        folder = self.site_copy()
+        os.remove(os.path.join(folder, "rimeholt-page.js"))
+        server = Server(folder)
+        self.addCleanup(server.close)
+        broken = self.site_copy()
+        os.remove(os.path.join(broken, "rimeholt.wasm"))
+        with open(os.path.join(broken, "huge.demo"), "wb") as file:
+            file.truncate(200 * 1024 * 1024)  # sparse: no disk, but a 200 MB download
+        no_program = Server(broken)
+        self.addCleanup(no_program.close)
+        ended = "ended"
+        # What opens the panel, the text it must show and not show, the button that plays.
+        cases = [
+            ("game ended", ended, "The game has ended", "demo/", "Play again"),
+            ("missing demo", self.server.url + "?demo=nowhere.demo", "404", "demo/", "Play the game"),
+            ("not a demo", self.server.url + "?demo=bg.png", "bg.png: is not a Rimeholt demo", "demo/bg.png",
+             "Play the game"),
+            ("demo from elsewhere", self.server.url + "?demo=http://192.0.2.1/x.demo", "from this site", "\0",
+             "Play the game"),
+            ("no demo named", self.server.url + "?demo=", "names none", "Loading", "Play the game"),
+            # Refused from its declared size, before the program is even fetched.
+            ("demo too large", no_program.url + "?demo=huge.demo", "too large", "rimeholt.wasm", "Play the game"),
+            ("no wasm", no_program.url, "Cannot load the program rimeholt.wasm (404", "both async", "Try again"),
+            ("no page script", server.url, "did not load", "Loading the game", None),
+            ("opened as a file", "file://" + os.path.join(SITE, "index.html"), "Serve its folder", "Failed to fetch",
+             None),
+        ]
+        for name, address, expected, unexpected, action in cases:
+            with self.subTest(name):
+                # The browser's own words for the files that are missing, and for the
+                # manifest, which it never reads from a file.
+                page = self.open_page(allowed=["404", "Failed to load", "net::ERR", "Access to manifest"])
+                if address == ended:
+                    self.start_play(page)
+                    page.key("Escape")
+                else:
+                    page.navigate(address)
+                page.wait_for("!window.rimeholt || rimeholt.state === 'ended' || rimeholt.state === 'error'", 20)
+                time.sleep(0.2)
+                shown = page.evaluate("document.getElementById('panel').innerText")
+                self.assertIn(expected, shown)
+                self.assertNotIn(unexpected, shown)
+                for text, ratio in page.evaluate(self.CONTRAST):
+                    self.assertGreaterEqual(ratio, 4.5, f"{text!r} stands out {ratio:.2f} : 1")
+                again = page.evaluate("(() => { const a = document.getElementById('again');"
+                                      " return a.offsetParent === null ? null : a.textContent; })()")
+                self.assertEqual(again, action)
+                self.assertIsNone(page.evaluate("document.getElementById('replay').offsetParent"),
+                                  "no demo to watch again")
+                if action:
+                    # From the canvas, Tab reaches the button.
+                    page.evaluate("document.getElementById('screen').focus()")
+                    page.key("Tab")
+                    self.assertEqual(page.evaluate("document.activeElement.id"), "again")
+
+    def test_a_file_too_large_dropped_during_a_game_leaves_the_game_alone(self):
+        page = self.open_page()
+        self.start_play(page)
+        page.evaluate("""(() => {
+            const files = new DataTransfer();
+            files.items.add(new File([new Uint8Array(65 * 1024 * 1024)], 'huge.demo'));
+            document.dispatchEvent(new DragEvent('drop', {dataTransfer: files, bubbles: true, cancelable: true}));
+        })()""")
+        page.wait_for("rimeholt.notice !== ''", 5, "the notice")
+        self.assertIn("too large", page.evaluate("document.getElementById('notice').textContent"))
+        page.wait_frames(10)
+        self.assertEqual(page.status()["state"], "running")
+        self.assertEqual(page.evaluate("document.getElementById('panel').hidden"), True)
+        # The game still takes its button and keys, and Escape ends it as ever.
+        page.mouse("mouseMoved", 300, 420, "none", 0)
+        page.mouse("mousePressed", 300, 420, "left", 1)
+        page.wait_frames(20)
+        page.mouse("mouseReleased", 300, 420, "left", 0)
+        page.wait_frames(2)
+        page.key("2")
+        page.wait_frames(3)
+        self.assertGreater(count_of(page.screen(), COAL, (260, 380, 340, 460)), 100)
+        page.key("Escape")
+        page.wait_for("rimeholt.state === 'ended'", 5, "the game to end")
+        self.assertIn("The game has ended", page.evaluate("document.getElementById('panel').innerText"))
+
+    def test_without_javascript_the_message_is_not_covered(self):
+        page = self.open_page()
+        page.send("Emulation.setScriptExecutionDisabled", {"value": True})
+        page.navigate(self.server.url)
+        visible = page.evaluate("getComputedStyle(document.getElementById('panel')).display")
+        self.assertEqual(visible, "none")
+        box = page.evaluate("JSON.stringify(document.querySelector('.noscript').getBoundingClientRect())")
+        self.assertIn('"width"', box)
 
     def test_a_browser_without_webassembly_is_told_so(self):
         page = self.open_page(before_load="delete window.WebAssembly;")

@@ -4,6 +4,11 @@
 // turn, and says what happened when the game ends. With ?demo=URL (same site) or a .demo
 // file dropped on the page, the game plays that demo back instead.
 //
+// On a touch screen a finger is the left mouse button; a carrot and a piece of coal beside
+// the area are dragged onto a snowball (their release is key 1 or 2 at that point), a tap
+// ends the final screen, and a button quits. A service worker (service-worker.js) keeps
+// the page's files, so that after one visit the game starts without the network.
+//
 // window.rimeholt tells how things stand (state, frames shown, what the game waits for),
 // for the player's own curiosity and for the tests in tests/web.
 'use strict';
@@ -12,6 +17,8 @@
     const pictures = ['bg.png', 'snow.png', 'coal.png', 'carrot.png', 'spider.png'];
     const width = 800;
     const height = 600;
+    // No demo is anywhere near this: an hour of play records a few megabytes.
+    const demoLimit = 64 * 1024 * 1024;
     // The event kinds of WebEvent (web_input.h).
     const keyDown = 1, keyUp = 2, button = 3, pointer = 4, focus = 5;
 
@@ -38,6 +45,9 @@
     const replay = document.getElementById('replay');
     const save = document.getElementById('save');
     const hint = document.getElementById('hint');
+    const scoreLine = document.getElementById('score');
+    const notice = document.getElementById('notice');
+    const touch = document.getElementById('touch');
 
     const status = {
         state: 'loading',   // loading, running, ended, error
@@ -48,47 +58,114 @@
         firstFrameAt: null, // performance.now() of the first frame shown
         flipTimes: [],      // performance.now() of the latest flips
         message: '',
+        score: null,        // the final score of the game that ended, null if it was quit
+        notice: '',         // the message shown over a run, if any
+        scale: 1,           // of the drawing area, in the screen's own pixels
+        offline: false,     // the service worker keeps the page's files
     };
     window.rimeholt = status;
 
     let session = null;
     let programLoaded = null;
     let saveUrl = null;
+    let lastDemo = null;
 
     // --- What the page shows around the canvas -------------------------------------------
 
+    // options: progress (a bar), details (lines), error, score (of the game that ended),
+    // action (the text of the button that starts a game; none without), replay (offer to
+    // watch the last demo again).
     function showPanel(text, options) {
         options = options || {};
         panel.hidden = false;
         panel.classList.toggle('error', !!options.error);
         message.textContent = text;
         status.message = text;
+        scoreLine.hidden = options.score === undefined || options.score === null;
+        scoreLine.textContent = scoreLine.hidden ? '' : 'Final score: ' + options.score;
         progress.hidden = !options.progress;
         details.hidden = !options.details;
         details.textContent = options.details || '';
-        actions.hidden = !options.actions;
-        hint.hidden = !options.actions;
+        actions.hidden = !options.action;
+        again.textContent = options.action || '';
+        replay.hidden = !(options.replay && lastDemo);
+        if (!options.replay) save.hidden = true;
+        hint.hidden = !options.action;
+        showTouchControls(false);
+        // The first thing to do next has the keys, so a keyboard alone goes on from here.
+        if (options.action && (document.activeElement === screen || document.activeElement === document.body
+                               || !document.activeElement)) {
+            again.focus({ preventScroll: true });
+        }
     }
 
-    function showError(text, lines) {
+    // `action`: the button's text; a failure that another try cannot mend passes null.
+    function showError(text, lines, action) {
         status.state = 'error';
         status.waiting = '';
-        showPanel(text, { error: true, details: (lines || []).join('\n'), actions: !!programLoaded });
+        showPanel(text, {
+            error: true, details: (lines || []).join('\n'),
+            action: action === undefined ? 'Play the game' : action,
+        });
+    }
+
+    // A message over whatever runs, which it leaves alone; gone after a few seconds.
+    let noticeTimer = null;
+    function showNotice(text) {
+        notice.textContent = text;
+        notice.hidden = false;
+        status.notice = text;
+        clearTimeout(noticeTimer);
+        noticeTimer = setTimeout(() => {
+            notice.hidden = true;
+            status.notice = '';
+        }, 8000);
     }
 
     // --- The drawing area at the largest whole scale that fits ---------------------------
 
-    // Whole scales of the screen's own pixels, so each pixel of the game is a square block;
-    // a window smaller than the area shows it shrunk, in its own shape.
+    // A phone or a tablet: touch controls beside the area while a game runs.
+    let touchScreen = navigator.maxTouchPoints > 0 || window.matchMedia('(any-pointer: coarse)').matches;
+    const controlsSize = 88;  // CSS pixels of the strip that holds them (rimeholt.css)
+
+    // Whole scales of the screen's own pixels, so each pixel of the game is a square block.
+    // A window smaller than the area shows it shrunk in its own shape, smoothly: sampling
+    // the nearest pixel would drop whole rows and columns of the game's one-pixel text.
+    // The touch controls take a strip below the area in a tall window, beside it in a
+    // wide one.
     function layout() {
         const ratio = window.devicePixelRatio || 1;
-        const fit = Math.min(window.innerWidth * ratio / width, window.innerHeight * ratio / height);
+        let across = window.innerWidth;
+        let down = window.innerHeight;
+        const below = across / down < width / height;
+        if (touchScreen) {
+            touch.className = below ? 'below' : 'beside';
+            if (below) down -= controlsSize;
+            else across -= controlsSize;
+        }
+        const fit = Math.max(0.1, Math.min(across * ratio / width, down * ratio / height));
         const scale = fit >= 1 ? Math.floor(fit) : fit;
         screen.style.width = (width * scale / ratio) + 'px';
         screen.style.height = (height * scale / ratio) + 'px';
+        screen.classList.toggle('shrunk', scale < 1);
+        screen.classList.toggle('touched', touchScreen);
+        stage.style.right = touchScreen && !below ? controlsSize + 'px' : '0';
+        stage.style.bottom = touchScreen && below ? controlsSize + 'px' : '0';
+        status.scale = scale;
     }
     window.addEventListener('resize', layout);
     layout();
+
+    function showTouchControls(shown) {
+        touch.hidden = !(shown && touchScreen);
+    }
+
+    function becomeTouchScreen() {
+        if (touchScreen) return;
+        touchScreen = true;
+        layout();
+        showTouchControls(status.state === 'running');
+    }
 
     // A point of the page in pixels of the drawing area, beyond its edges when outside.
     function areaPoint(event) {
@@ -103,20 +180,61 @@
         if (session && !session.over) session.push(kind, values, name || '');
     }
 
+    function queueKey(keyCode, name) {
+        queue(keyDown, [keyCode, 0], name);
+        queue(keyUp, [keyCode], name);
+    }
+
+    function inArea(point) {
+        return point[0] >= 0 && point[1] >= 0 && point[0] < width && point[1] < height;
+    }
+
     // The bit of PointerEvent.buttons for each PointerEvent.button.
     const buttonBits = [1, 4, 2, 8, 16];
+    // The game's button each pointer pressed, to let go of it however the pointer ends.
+    const pressed = new Map();
+    let tapping = null;  // the finger whose lifting ends the final screen
+
+    function letGo(event) {
+        if (!pressed.has(event.pointerId)) return;
+        const held = pressed.get(event.pointerId);
+        pressed.delete(event.pointerId);
+        queue(button, [held, 0].concat(areaPoint(event)));
+    }
 
     stage.addEventListener('pointerdown', (event) => {
         event.preventDefault();  // no text selection, no middle-button scrolling
+        if (event.pointerType === 'touch') {
+            becomeTouchScreen();
+            // One finger is the button; others resting on the screen are not.
+            if (!event.isPrimary) return;
+        }
         screen.focus({ preventScroll: true });
+        // A phone has no keys: on it a tap is the final screen's key, pressed as the finger
+        // lifts, so that the click it makes cannot land on the end panel's buttons. A
+        // mouse button still does not end it.
+        if (event.pointerType === 'touch' && status.waiting === 'key') {
+            tapping = event.pointerId;
+            return;
+        }
         // Captured, the pointer is followed beyond the canvas and the window while held.
         stage.setPointerCapture(event.pointerId);
+        pressed.set(event.pointerId, event.button);
         queue(button, [event.button, 1].concat(areaPoint(event)));
     });
     stage.addEventListener('pointerup', (event) => {
-        queue(button, [event.button, 0].concat(areaPoint(event)));
+        if (event.pointerId === tapping) {
+            tapping = null;
+            queueKey(32, 'Space');
+        }
+        letGo(event);
     });
+    // A touch the browser takes back (a gesture, a call, the finger off the screen's edge)
+    // lets go of the button as a lifted finger would.
+    stage.addEventListener('pointercancel', letGo);
+    stage.addEventListener('lostpointercapture', letGo);
     stage.addEventListener('pointermove', (event) => {
+        if (event.pointerType === 'touch' && !pressed.has(event.pointerId)) return;
         const point = areaPoint(event);
         // A second button pressed or let go while one is held comes as a move.
         if (event.button >= 0 && event.button < buttonBits.length) {
@@ -127,14 +245,56 @@
     });
     stage.addEventListener('contextmenu', (event) => event.preventDefault());
 
+    // Keys go to a running game, and none scrolls the page; the browser keeps its
+    // shortcuts, and Tab always moves on, so the keyboard is never caught in the canvas.
+    function forTheGame(event) {
+        return status.state === 'running' && event.key !== 'Tab';
+    }
     screen.addEventListener('keydown', (event) => {
-        // Keys go to the game, and none scrolls the page; the browser keeps its shortcuts.
+        if (!forTheGame(event)) return;
         if (!event.ctrlKey && !event.metaKey && !event.altKey && !/^F\d+$/.test(event.code)) {
             event.preventDefault();
         }
         queue(keyDown, [event.keyCode, event.repeat ? 1 : 0], event.code);
     });
-    screen.addEventListener('keyup', (event) => queue(keyUp, [event.keyCode], event.code));
+    screen.addEventListener('keyup', (event) => {
+        if (forTheGame(event)) queue(keyUp, [event.keyCode], event.code);
+    });
+
+    // A carrot or a piece of coal dragged from beside the area: the game's pointer follows
+    // the finger (no button held), and letting go over the area presses the key there.
+    // Let go elsewhere, it is put back unused.
+    function dragPiece(control, keyCode, name) {
+        let dragging = null;
+        control.addEventListener('pointerdown', (event) => {
+            event.preventDefault();
+            if (dragging !== null) return;
+            dragging = event.pointerId;
+            control.setPointerCapture(event.pointerId);
+            control.classList.add('dragged');
+        });
+        control.addEventListener('pointermove', (event) => {
+            if (event.pointerId !== dragging) return;
+            const point = areaPoint(event);
+            if (inArea(point)) queue(pointer, point.concat([0]));
+        });
+        const drop = (event, used) => {
+            if (event.pointerId !== dragging) return;
+            dragging = null;
+            control.classList.remove('dragged');
+            const point = areaPoint(event);
+            if (used && inArea(point)) {
+                queue(pointer, point.concat([0]));
+                queueKey(keyCode, name);
+            }
+        };
+        control.addEventListener('pointerup', (event) => drop(event, true));
+        control.addEventListener('pointercancel', (event) => drop(event, false));
+        control.addEventListener('lostpointercapture', (event) => drop(event, false));
+    }
+    dragPiece(document.getElementById('carrot'), 49, 'Digit1');
+    dragPiece(document.getElementById('coal'), 50, 'Digit2');
+    document.getElementById('quit').addEventListener('click', () => queueKey(27, 'Escape'));
     screen.addEventListener('blur', () => queue(focus, []));
     screen.addEventListener('focus', () => queue(focus, []));
 
@@ -171,6 +331,7 @@
             this.opened = false;
             this.errors = [];
             this.recording = null;
+            this.score = null;
             this.turns = new Turns();
         }
 
@@ -269,7 +430,12 @@
             this.opened = true;
             status.state = 'running';
             panel.hidden = true;
+            showTouchControls(true);
             screen.focus({ preventScroll: true });
+        }
+
+        finalScore(score) {
+            this.score = score;
         }
 
         offerDownload(name, bytes) {
@@ -285,13 +451,20 @@
             status.waiting = '';
             if (exitStatus !== 0) {
                 const what = this.demo ? 'The demo could not be played.' : 'The game stopped with an error.';
-                showError(what, this.errors.map((line) => line.replace(/^rimeholt: /, '')));
+                // The program names the demo by its place in its own file system.
+                const inside = this.demo ? 'demo/' + this.demo.name : null;
+                showError(what, this.errors.map((line) => {
+                    const told = line.replace(/^rimeholt: /, '');
+                    return inside ? told.split(inside).join(this.demo.name) : told;
+                }));
                 return;
             }
             status.state = 'ended';
+            status.score = this.score;
+            if (this.demo) lastDemo = this.demo;
+            showPanel(this.demo ? 'The demo has ended.' : 'The game has ended. Thanks for playing!',
+                      { action: 'Play again', score: this.score, replay: !!this.demo });
             offerRecording(this.recording);
-            const text = this.demo ? 'The demo has ended.' : 'The game has ended. Thanks for playing!';
-            showPanel(text, { actions: true });
         }
 
         crashed(error) {
@@ -316,42 +489,113 @@
 
     // --- Loading -------------------------------------------------------------------------
 
-    async function fetchBytes(url, what) {
+    class TooLarge extends Error {}
+
+    // The bar under "Loading": bytes received of all the files under way, once each has
+    // said its size (a file that does not leaves the bar moving without a figure).
+    class Progress {
+        constructor(count) {
+            this.count = count;
+            this.files = new Map();
+            progress.removeAttribute('value');
+        }
+        update(name, loaded, total) {
+            this.files.set(name, { loaded: loaded, total: total });
+            let got = 0, all = 0;
+            for (const file of this.files.values()) {
+                if (!file.total) return;
+                got += Math.min(file.loaded, file.total);
+                all += file.total;
+            }
+            if (this.files.size === this.count && all > 0) progress.value = got / all;
+        }
+    }
+    let loading = null;  // the Progress of the run being loaded
+
+    // The bytes at `url`, read as they come so that the bar moves and a file over `limit`
+    // is refused before it is all downloaded.
+    async function fetchBytes(url, what, limit) {
         let response;
         try {
             response = await fetch(url);
         } catch (error) {
-            throw new Error('Cannot load ' + what + ': ' + error.message);
+            throw new Error('Cannot load ' + what + ': the site does not answer (is the network on?)');
         }
         if (!response.ok) {
             throw new Error('Cannot load ' + what + ' (' + response.status + ' ' + response.statusText + ')');
         }
-        return new Uint8Array(await response.arrayBuffer());
+        const declared = Number(response.headers.get('Content-Length')) || 0;
+        const tooLarge = () => new TooLarge('The ' + what + ' is too large (over '
+                                            + Math.round(limit / 1048576) + ' MB) to be a demo.');
+        if (limit && declared > limit) {
+            if (response.body) response.body.cancel().catch(() => {});
+            throw tooLarge();
+        }
+        const report = (loaded) => { if (loading) loading.update(url, loaded, declared); };
+        report(0);
+        if (!response.body || !response.body.getReader) {
+            const bytes = new Uint8Array(await response.arrayBuffer());
+            if (limit && bytes.length > limit) throw tooLarge();
+            report(bytes.length);
+            return bytes;
+        }
+        const reader = response.body.getReader();
+        const chunks = [];
+        let loaded = 0;
+        for (;;) {
+            const { done, value } = await reader.read();
+            if (done) break;
+            loaded += value.length;
+            if (limit && loaded > limit) {
+                reader.cancel().catch(() => {});
+                throw tooLarge();
+            }
+            chunks.push(value);
+            report(loaded);
+        }
+        const bytes = new Uint8Array(loaded);
+        let at = 0;
+        for (const chunk of chunks) {
+            bytes.set(chunk, at);
+            at += chunk.length;
+        }
+        return bytes;
     }
 
-    // The pictures, fetched once for every run.
+    // The pictures, fetched once for every run (again after a failure).
     let picturesLoaded = null;
-    function loadPictures(countDone) {
+    function loadPictures() {
         if (!picturesLoaded) {
             picturesLoaded = Promise.all(pictures.map((name) =>
-                fetchBytes(name, 'the picture ' + name).then((bytes) => {
-                    countDone();
-                    return { name: name, bytes: bytes };
-                })));
+                fetchBytes(name, 'the picture ' + name).then((bytes) => ({ name: name, bytes: bytes }))));
+            picturesLoaded.catch(() => { picturesLoaded = null; });
         }
         return picturesLoaded;
     }
 
+    // The program: its script, which defines createRimeholt, and its WebAssembly, fetched
+    // here rather than by the script so that the bar counts its bytes and a failure says
+    // which file is missing.
     function loadProgram() {
         if (!programLoaded) {
-            programLoaded = new Promise((resolve, reject) => {
-                const script = document.createElement('script');
-                script.src = 'rimeholt.js';
-                script.onload = () => typeof createRimeholt === 'function' ? resolve(createRimeholt)
-                    : reject(new Error('rimeholt.js did not define the game'));
-                script.onerror = () => reject(new Error('Cannot load the program, rimeholt.js'));
-                document.head.appendChild(script);
+            const script = new Promise((resolve, reject) => {
+                if (typeof createRimeholt === 'function') {
+                    resolve(createRimeholt);
+                    return;
+                }
+                const element = document.createElement('script');
+                element.src = 'rimeholt.js';
+                element.onload = () => typeof createRimeholt === 'function' ? resolve(createRimeholt)
+                    : reject(new Error('The program rimeholt.js did not define the game.'));
+                element.onerror = () => {
+                    element.remove();
+                    reject(new Error('Cannot load the program rimeholt.js'));
+                };
+                document.head.appendChild(element);
             });
+            const binary = fetchBytes('rimeholt.wasm', 'the program rimeholt.wasm');
+            programLoaded = Promise.all([script, binary]);
+            programLoaded.catch(() => { programLoaded = null; });
         }
         return programLoaded;
     }
@@ -370,20 +614,20 @@
         status.state = 'loading';
         status.exitStatus = null;
         status.waiting = '';
+        status.score = null;
         status.playing = demo ? demo.name : 'game';
-        let done = 0;
-        const total = pictures.length + 1;
-        const countDone = () => {
-            done += 1;
-            progress.value = done / total;
-        };
+        pressed.clear();
         showPanel(demo ? 'Loading the demo ' + demo.name + '\u2026' : 'Loading the game\u2026', { progress: true });
-        const files = loadPictures(countDone);
-        loadProgram().then((createRimeholt) => {
+        if (!programLoaded || !picturesLoaded) loading = new Progress(pictures.length + 1);
+        Promise.all([loadProgram(), loadPictures()]).then(([program, files]) => {
+            loading = null;
             if (run.over) return;
+            progress.value = 1;
+            const [createRimeholt, wasm] = program;
             const module = {
                 host: run,
                 arguments: demo ? ['--play', 'demo/' + demo.name] : [],
+                wasmBinary: wasm,
                 print: (line) => console.log(line),
                 printErr: (line) => {
                     run.errors.push(line);
@@ -397,26 +641,19 @@
                 },
                 onAbort: (what) => run.crashed(new Error(String(what))),
                 preRun: [() => {
-                    module.addRunDependency('rimeholt-files');
-                    files.then((loaded) => {
-                        for (const file of loaded) module.FS.writeFile(file.name, file.bytes);
-                        if (demo) {
-                            module.FS.mkdir('demo');
-                            module.FS.writeFile('demo/' + demo.name, demo.bytes);
-                        }
-                        countDone();
-                        module.removeRunDependency('rimeholt-files');
-                    }, (error) => {
-                        run.over = true;
-                        showError(error.message, ['Is the page served with all its files?']);
-                    });
+                    for (const file of files) module.FS.writeFile(file.name, file.bytes);
+                    if (demo) {
+                        module.FS.mkdir('demo');
+                        module.FS.writeFile('demo/' + demo.name, demo.bytes);
+                    }
                 }],
             };
             return createRimeholt(module);
         }).catch((error) => {
+            loading = null;
             if (run.over) return;
             run.over = true;
-            showError(error.message || String(error));
+            showError(error.message || String(error), ['Is the page served with all its files?'], 'Try again');
         });
     }
 
@@ -424,6 +661,10 @@
         const asked = new URLSearchParams(location.search).get('demo');
         if (asked === null) {
             start(null);
+            return;
+        }
+        if (asked.trim() === '') {
+            showError('The address asks for a demo (?demo=) but names none.');
             return;
         }
         let url;
@@ -439,21 +680,24 @@
             return;
         }
         const name = demoName(decodeURIComponent(url.pathname));
+        status.playing = name;
         showPanel('Loading the demo ' + name + '\u2026', { progress: true });
+        loading = new Progress(1);
+        let bytes;
         try {
-            start({ name: name, bytes: await fetchBytes(url.href, 'the demo ' + name) });
+            bytes = await fetchBytes(url.href, 'the demo ' + name, demoLimit);
         } catch (error) {
+            loading = null;
             showError(error.message);
+            return;
         }
+        loading = null;
+        start({ name: name, bytes: bytes });
     }
 
     // --- Starting again, and demos dropped on the page -------------------------------------
 
-    let lastDemo = null;
-    again.addEventListener('click', () => {
-        replay.hidden = true;
-        start(null);
-    });
+    again.addEventListener('click', () => start(null));
     replay.addEventListener('click', () => start(lastDemo));
 
     document.addEventListener('dragover', (event) => {
@@ -464,27 +708,40 @@
         event.preventDefault();
         const file = event.dataTransfer.files[0];
         if (!file) return;
-        if (file.size > 64 * 1024 * 1024) {
-            showError('The file ' + file.name + ' is far too large to be a demo.');
+        // Refused without a word to the run under way, which goes on as it was.
+        if (file.size > demoLimit) {
+            showNotice('The file ' + file.name + ' is too large (over ' + Math.round(demoLimit / 1048576)
+                       + ' MB) to be a demo.');
             return;
         }
-        lastDemo = { name: demoName(file.name), bytes: new Uint8Array(await file.arrayBuffer()) };
-        replay.hidden = false;
-        start(lastDemo);
+        const bytes = new Uint8Array(await file.arrayBuffer());
+        start({ name: demoName(file.name), bytes: bytes });
     });
 
     window.addEventListener('unhandledrejection', (event) => {
         if (isExit(event.reason)) event.preventDefault();
     });
 
-    if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
-        showError('This browser cannot run Rimeholt: it has no WebAssembly (or it is switched off).');
+    // --- Starting ----------------------------------------------------------------------------
+
+    if (location.protocol === 'file:') {
+        showError('Rimeholt cannot start from a file opened in the browser, which does not let it load '
+                  + 'its program. Serve its folder and open that address: for example run '
+                  + 'python3 -m http.server in the folder, then open http://127.0.0.1:8000/.', [], null);
         return;
     }
-    startFromAddress().then(() => {
-        if (session && session.demo) {
-            lastDemo = session.demo;
-            replay.hidden = false;
-        }
-    });
+    if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+        showError('This browser cannot run Rimeholt: it has no WebAssembly (or it is switched off).', [], null);
+        return;
+    }
+    // Kept for playing without the network. A browser that refuses (private windows) still
+    // plays, online only.
+    if ('serviceWorker' in navigator && window.isSecureContext) {
+        window.addEventListener('load', () => {
+            navigator.serviceWorker.register('service-worker.js').then(() => navigator.serviceWorker.ready)
+                .then(() => { status.offline = true; })
+                .catch((error) => console.warn('Rimeholt will not play offline: ' + error.message));
+        });
+    }
+    startFromAddress();
 })();

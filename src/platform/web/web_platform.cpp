@@ -44,6 +44,8 @@ EM_JS(void, rimeholt_present, (const std::uint32_t* pixels, int count), {
 
 EM_JS(void, rimeholt_window_opened, (), { Module["host"].windowOpened(); });
 
+EM_JS(void, rimeholt_final_score, (int score), { Module["host"].finalScore(score); });
+
 EM_JS(void, rimeholt_ended, (int status), { Module["host"].ended(status); });
 
 EM_JS(void, rimeholt_offer_download, (const char* name, const void* bytes, int size), {
@@ -120,8 +122,14 @@ void WebPlatform::waitMouse()
 
 int WebPlatform::waitKey()
 {
+    waitedForKey_ = true;
     waitForPress(&InputState::keyPresses);
     return input_.lastKey();
+}
+
+void WebPlatform::tellFinalScore(int score)
+{
+    rimeholt_final_score(score);
 }
 
 void WebPlatform::waitForPress(std::uint64_t (InputState::*count)() const)

@@ -47,6 +47,10 @@ public:
     void atEnd(std::function<void()> hook) { atEnd_ = std::move(hook); }
     // Hands the page a file it offers to save, under this name.
     static void offerDownload(std::string_view name, std::string_view bytes);
+    // Whether the game waited for a key: only the final screen does.
+    bool waitedForKey() const { return waitedForKey_; }
+    // Tells the page the score the final screen showed, which its end panel repeats.
+    static void tellFinalScore(int score);
 
 protected:
     [[noreturn]] void endProgram(int status) override;
@@ -60,6 +64,7 @@ private:
     FramePacer pacer_;
     InputState input_;
     std::function<void()> atEnd_;
+    bool waitedForKey_ = false;
 };
 
 }  // namespace rimeholt
