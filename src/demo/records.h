@@ -1,0 +1,18 @@
+// What the demo reader and writer share beyond the public header: the letters that start
+// the records, and the checksum that closes every block.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace rimeholt::demo {
+
+inline constexpr char frameRecord = 'F';
+inline constexpr char repeatRecord = 'R';
+inline constexpr char blockRecord = 'C';
+inline constexpr char endRecord = 'E';
+
+// FNV-1a, 32 bits: each block's checksum.
+std::uint32_t checksum(const std::uint8_t* bytes, std::size_t size);
+
+}  // namespace rimeholt::demo
