@@ -1,7 +1,8 @@
-// Reading a demo: every record checked, every block's checksum proved, before it plays.
-#include <fstream>
-#include <iterator>
+// Reading a demo: every record checked, every block's checksum proved, one block at a time.
+#include <cerrno>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "demo/demo_file.h"
@@ -13,6 +14,7 @@ namespace {
 
 // Demos are small (a few kilobytes a minute); a larger file is not one of ours.
 constexpr std::size_t largestFile = 64u << 20;
+constexpr std::size_t bufferSize = 64u << 10;
 
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
 // The fuzzer's mutations would nearly all fail a checksum; without them they reach the rest.
@@ -21,81 +23,8 @@ constexpr bool checksumsChecked = false;
 constexpr bool checksumsChecked = true;
 #endif
 
-// Reads the records of a demo, keeping track of where it is for the error messages.
-class Reader {
-public:
-    Reader(const std::uint8_t* bytes, std::size_t size, std::string name)
-        : bytes_(bytes), size_(size), name_(std::move(name))
-    {
-    }
-
-    [[noreturn]] void fail(const std::string& problem) const { throw DemoError(name_ + ": " + problem); }
-
-    [[noreturn]] void truncated() const
-    {
-        fail("is cut off in the middle of a record (at byte " + std::to_string(size_) + ")");
-    }
-
-    bool atEnd() const { return at_ == size_; }
-    std::size_t at() const { return at_; }
-
-    std::uint8_t byte()
-    {
-        if (at_ >= size_) {
-            truncated();
-        }
-        return bytes_[at_++];
-    }
-
-    template <typename Unsigned>
-    Unsigned littleEndian()
-    {
-        Unsigned value = 0;
-        for (std::size_t i = 0; i < sizeof(Unsigned); ++i) {
-            value |= static_cast<Unsigned>(static_cast<Unsigned>(byte()) << (8 * i));
-        }
-        return value;
-    }
-
-    std::uint64_t varint(std::uint64_t largest)
-    {
-        std::uint64_t value = 0;
-        for (int shift = 0; shift < 64; shift += 7) {
-            const std::uint8_t next = byte();
-            value |= static_cast<std::uint64_t>(next & 0x7F) << shift;
-            if ((next & 0x80) == 0) {
-                if (value > largest) {
-                    fail("is corrupted (a number out of range at byte " + std::to_string(at_) + ")");
-                }
-                return value;
-            }
-        }
-        fail("is corrupted (a number too long at byte " + std::to_string(at_) + ")");
-    }
-
-    // The checksum of everything since the last block closed, up to here.
-    std::uint32_t blockChecksum() const { return checksum(bytes_ + blockStart_, at_ - blockStart_); }
-    void startBlock() { blockStart_ = at_; }
-
-    const std::uint8_t* here() const { return bytes_ + at_; }
-    void skip(std::size_t count)
-    {
-        if (size_ - at_ < count) {
-            truncated();
-        }
-        at_ += count;
-    }
-
-private:
-    const std::uint8_t* bytes_;
-    std::size_t size_;
-    std::string name_;
-    std::size_t at_ = 0;
-    std::size_t blockStart_ = 0;
-};
-
 // Checks that a frame's answers are a sequence of well-formed answers.
-bool wellFormed(const std::vector<std::uint8_t>& answers)
+bool wellFormed(std::span<const std::uint8_t> answers)
 {
     std::size_t at = 0;
     auto varint = [&]() {
@@ -145,125 +74,303 @@ bool wellFormed(const std::vector<std::uint8_t>& answers)
 
 }  // namespace
 
-Demo parseDemo(const std::uint8_t* bytes, std::size_t size, const std::string& name)
+// The file's bytes through a buffer of fixed size, counted, and summed for the checksum
+// of the block under way. Past the end, or after the file could not be read, every byte
+// reads as 0 and ranOut() says so: the reader looks before it decides anything. (Nothing
+// here throws to be caught here: the browser build catches exceptions only in the front
+// ends.)
+class DemoReader::Bytes {
+public:
+    explicit Bytes(std::istream& in) : in_(in), buffer_(bufferSize) {}
+
+    std::uint8_t byte()
+    {
+        if (next_ == filled_ && !refill()) {
+            ranOut_ = true;
+            return 0;
+        }
+        const std::uint8_t value = buffer_[next_++];
+        ++at_;
+        sum_ = checksumStep(sum_, value);
+        return value;
+    }
+
+    bool atEnd() { return next_ == filled_ && !refill(); }
+    std::size_t at() const { return at_; }
+    bool ranOut() const { return ranOut_; }
+    // Why the file could not be read on, if it could not: "cannot be read", "is far too large".
+    const std::string& trouble() const { return trouble_; }
+
+    template <typename Unsigned>
+    Unsigned littleEndian()
+    {
+        Unsigned value = 0;
+        for (std::size_t i = 0; i < sizeof(Unsigned); ++i) {
+            value |= static_cast<Unsigned>(static_cast<Unsigned>(byte()) << (8 * i));
+        }
+        return value;
+    }
+
+    // A varint up to `largest`, or nothing when it is larger or longer than any number.
+    std::optional<std::uint64_t> varint(std::uint64_t largest)
+    {
+        std::uint64_t value = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            const std::uint8_t next = byte();
+            value |= static_cast<std::uint64_t>(next & 0x7F) << shift;
+            if ((next & 0x80) == 0) {
+                return value <= largest ? std::optional(value) : std::nullopt;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The checksum of everything since the block began, up to here.
+    std::uint32_t sum() const { return sum_; }
+    void startBlock() { sum_ = checksumStart; }
+
+private:
+    bool refill()
+    {
+        if (in_.eof() || !trouble_.empty()) {
+            return false;
+        }
+        in_.read(reinterpret_cast<char*>(buffer_.data()), static_cast<std::streamsize>(buffer_.size()));
+        filled_ = static_cast<std::size_t>(in_.gcount());
+        next_ = 0;
+        if (in_.bad()) {
+            trouble_ = "cannot be read";
+        } else if (at_ + filled_ > largestFile) {
+            trouble_ = "is far too large to be a demo";
+        }
+        if (!trouble_.empty()) {
+            filled_ = 0;
+        }
+        return filled_ > 0;
+    }
+
+    std::istream& in_;
+    std::vector<std::uint8_t> buffer_;
+    std::string trouble_;
+    bool ranOut_ = false;
+    std::size_t filled_ = 0;
+    std::size_t next_ = 0;
+    std::size_t at_ = 0;
+    std::uint32_t sum_ = checksumStart;
+};
+
+DemoReader::DemoReader(std::istream& in, std::string name) : in_(std::make_unique<Bytes>(in)), name_(std::move(name))
 {
-    Reader in(bytes, size, name);
-    if (size == 0) {
-        in.fail("is empty");
+    auto refuse = [&](const std::string& problem) {
+        throw DemoError(name_ + ": " + (in_->trouble().empty() ? problem : in_->trouble()));
+    };
+    if (in_->atEnd()) {
+        refuse("is empty");
     }
-    if (size < magic.size() || std::string_view(reinterpret_cast<const char*>(bytes), magic.size()) != magic) {
-        in.fail("is not a Rimeholt demo");
+    for (const char expected : magic) {
+        if (in_->byte() != static_cast<std::uint8_t>(expected) || in_->ranOut()) {
+            refuse("is not a Rimeholt demo");
+        }
     }
-    in.skip(magic.size());
-    if (in.atEnd()) {
-        in.fail("is cut off before its version");
+    const std::uint8_t fileVersion = in_->byte();
+    if (in_->ranOut()) {
+        refuse("is cut off before its version");
     }
-    const std::uint8_t fileVersion = in.byte();
     if (fileVersion > version) {
-        in.fail("is a demo of version " + std::to_string(fileVersion) +
-                ", from a newer Rimeholt; this one plays version " + std::to_string(version));
+        refuse("is a demo of version " + std::to_string(fileVersion) +
+               ", from a newer Rimeholt; this one plays version " + std::to_string(version));
     }
     if (fileVersion == 0) {
-        in.fail("is corrupted (demo version 0)");
+        refuse("is corrupted (demo version 0)");
     }
-    if (size - in.at() < 4) {
-        in.fail("is cut off before its seed");
+    seed_ = in_->littleEndian<std::uint32_t>();
+    if (in_->ranOut()) {
+        refuse("is cut off before its seed");
     }
-
-    Demo demo;
-    demo.seed = in.littleEndian<std::uint32_t>();
-    std::uint32_t framesInBlock = 0;
-    while (!in.atEnd()) {
-        if (demo.end) {
-            in.fail("is corrupted (more after its end, at byte " + std::to_string(in.at()) + ")");
-        }
-        const std::size_t recordAt = in.at();
-        switch (static_cast<char>(in.byte())) {
-        case frameRecord: {
-            const std::size_t length = in.varint(longestAnswers);
-            const std::uint8_t* start = in.here();
-            in.skip(length);
-            std::vector<std::uint8_t> answers(start, start + length);
-            if (!wellFormed(answers)) {
-                in.fail("is corrupted (a frame's answers make no sense, at byte " + std::to_string(recordAt) + ")");
-            }
-            demo.answers.push_back(std::move(answers));
-            demo.frames.push_back(
-                {static_cast<std::uint32_t>(demo.answers.size() - 1), in.littleEndian<std::uint16_t>()});
-            ++framesInBlock;
-            break;
-        }
-        case repeatRecord: {
-            if (demo.frames.empty()) {
-                in.fail("is corrupted (a repeat before any frame, at byte " + std::to_string(recordAt) + ")");
-            }
-            const std::uint64_t count = in.varint(framesPerBlock);
-            if (count == 0) {
-                in.fail("is corrupted (an empty repeat at byte " + std::to_string(recordAt) + ")");
-            }
-            for (std::uint64_t i = 0; i < count; ++i) {
-                demo.frames.push_back({demo.frames.back().answers, in.littleEndian<std::uint16_t>()});
-            }
-            framesInBlock += static_cast<std::uint32_t>(count);
-            break;
-        }
-        case blockRecord: {
-            const std::uint64_t flip = in.varint(std::numeric_limits<std::uint32_t>::max());
-            const auto check = in.littleEndian<std::uint64_t>();
-            const std::uint32_t sum = in.blockChecksum();
-            if (in.littleEndian<std::uint32_t>() != sum && checksumsChecked) {
-                in.fail("is corrupted (the block before byte " + std::to_string(in.at()) + " fails its checksum)");
-            }
-            if (framesInBlock != framesPerBlock || flip != demo.frames.size()) {
-                in.fail("is corrupted (a block of the wrong length, at byte " + std::to_string(recordAt) + ")");
-            }
-            demo.blockChecks.push_back({static_cast<std::uint32_t>(flip), check});
-            framesInBlock = 0;
-            in.startBlock();
-            break;
-        }
-        case endRecord: {
-            const auto status = static_cast<int>(in.varint(255));
-            const auto flips = static_cast<std::uint32_t>(in.varint(std::numeric_limits<std::uint32_t>::max()));
-            const auto check = in.littleEndian<std::uint64_t>();
-            const std::uint32_t sum = in.blockChecksum();
-            if (in.littleEndian<std::uint32_t>() != sum && checksumsChecked) {
-                in.fail("is corrupted (its last block fails its checksum)");
-            }
-            // The frames are every flip's, and the one the program ended in.
-            if (demo.frames.size() != static_cast<std::size_t>(flips) + 1 || framesInBlock > framesPerBlock) {
-                in.fail("is corrupted (its end does not match its frames)");
-            }
-            demo.end = Demo::End{status, flips, check};
-            break;
-        }
-        default: in.fail("is corrupted (an unknown record at byte " + std::to_string(recordAt) + ")");
-        }
-    }
-    if (!demo.end && framesInBlock != 0) {
-        in.fail("is cut off after frame " + std::to_string(demo.frames.size()) + ", in the middle of a block");
-    }
-    return demo;
 }
 
-Demo readDemo(const std::string& path)
+DemoReader::~DemoReader() = default;
+
+bool DemoReader::fail(const std::string& problem)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        throw DemoError(path + ": cannot be opened");
+    // Whatever was decided on bytes past the end is moot: the file was cut off there.
+    if (!in_->ranOut() && problem_.empty()) {
+        problem_ = name_ + ": " + problem;
     }
-    std::vector<std::uint8_t> bytes;
-    char chunk[65536];
-    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + file.gcount());
-        if (bytes.size() > largestFile) {
-            throw DemoError(path + ": is far too large to be a demo");
+    return false;
+}
+
+bool DemoReader::next(Block& block)
+{
+    block.answerBytes.clear();
+    block.frames.clear();
+    if (ended_) {
+        return false;
+    }
+    for (bool going = true; going;) {
+        const std::size_t recordAt = in_->at();
+        const auto kind = static_cast<char>(in_->byte());
+        if (in_->ranOut()) {
+            break;
+        }
+        switch (kind) {
+        case frameRecord: going = readFrame(block, recordAt); break;
+        case repeatRecord: going = readRepeat(block, recordAt); break;
+        case blockRecord:
+        case endRecord:
+            if (readClose(block, kind, recordAt)) {
+                return true;
+            }
+            going = false;
+            break;
+        default: going = fail("is corrupted (an unknown record at byte " + std::to_string(recordAt) + ")");
         }
     }
-    if (file.bad()) {
-        throw DemoError(path + ": cannot be read");
+    ended_ = true;
+    block.answerBytes.clear();
+    block.frames.clear();
+    if (!in_->trouble().empty()) {
+        problem_ = name_ + ": " + in_->trouble();
+    } else if (problem_.empty()) {
+        // Cut off where it was being written: the block under way never closed, and
+        // nothing in it was proved by its checksum.
+        cutShort_ = true;
     }
-    return parseDemo(bytes.data(), bytes.size(), path);
+    return false;
+}
+
+bool DemoReader::readFrame(Block& block, std::size_t recordAt)
+{
+    if (block.frames.size() == static_cast<std::size_t>(framesPerBlock)) {
+        return fail("is corrupted (more than " + std::to_string(framesPerBlock) + " frames in a block, at byte " +
+                    std::to_string(recordAt) + ")");
+    }
+    const std::optional<std::uint64_t> length = in_->varint(longestAnswers);
+    if (!length) {
+        return fail("is corrupted (a number out of range at byte " + std::to_string(in_->at()) + ")");
+    }
+    const auto start = static_cast<std::uint32_t>(block.answerBytes.size());
+    for (std::uint64_t i = 0; i < *length; ++i) {
+        block.answerBytes.push_back(in_->byte());
+    }
+    Block::Frame frame{start, static_cast<std::uint32_t>(*length), 0};
+    if (!wellFormed(block.answers(frame))) {
+        return fail("is corrupted (a frame's answers make no sense, at byte " + std::to_string(recordAt) + ")");
+    }
+    frame.check = in_->littleEndian<std::uint16_t>();
+    block.frames.push_back(frame);
+    anyFrame_ = true;
+    return !in_->ranOut();
+}
+
+bool DemoReader::readRepeat(Block& block, std::size_t recordAt)
+{
+    if (!anyFrame_) {
+        return fail("is corrupted (a repeat before any frame, at byte " + std::to_string(recordAt) + ")");
+    }
+    const std::optional<std::uint64_t> count = in_->varint(framesPerBlock);
+    if (!count || *count == 0) {
+        return fail("is corrupted (a repeat of " + std::string(count ? "no" : "too many") + " frames at byte " +
+                    std::to_string(recordAt) + ")");
+    }
+    if (block.frames.size() + *count > static_cast<std::size_t>(framesPerBlock)) {
+        return fail("is corrupted (more than " + std::to_string(framesPerBlock) + " frames in a block, at byte " +
+                    std::to_string(recordAt) + ")");
+    }
+    Block::Frame repeated{};
+    if (block.frames.empty()) {
+        // The frame repeated closed the block before.
+        block.answerBytes = lastAnswers_;
+        repeated = {0, static_cast<std::uint32_t>(lastAnswers_.size()), 0};
+    } else {
+        repeated = block.frames.back();
+    }
+    for (std::uint64_t i = 0; i < *count; ++i) {
+        repeated.check = in_->littleEndian<std::uint16_t>();
+        block.frames.push_back(repeated);
+    }
+    return !in_->ranOut();
+}
+
+bool DemoReader::readClose(Block& block, char kind, std::size_t recordAt)
+{
+    constexpr auto mostFlips = std::numeric_limits<std::uint32_t>::max();
+    block.close = kind == endRecord ? Block::Close::end : Block::Close::block;
+    std::optional<std::uint64_t> status = 0;
+    if (kind == endRecord) {
+        status = in_->varint(255);
+    }
+    const std::optional<std::uint64_t> flip = in_->varint(mostFlips);
+    if (!status || !flip) {
+        return fail("is corrupted (a number out of range at byte " + std::to_string(in_->at()) + ")");
+    }
+    block.status = static_cast<int>(*status);
+    block.flip = static_cast<std::uint32_t>(*flip);
+    block.check = in_->littleEndian<std::uint64_t>();
+    const std::uint32_t sum = in_->sum();
+    const std::uint32_t recorded = in_->littleEndian<std::uint32_t>();
+    if (in_->ranOut()) {
+        return false;
+    }
+    if (recorded != sum && checksumsChecked) {
+        return fail(kind == endRecord
+                        ? "is corrupted (its last block fails its checksum)"
+                        : "is corrupted (the block before byte " + std::to_string(in_->at()) + " fails its checksum)");
+    }
+    const std::uint64_t framesSoFar = std::uint64_t{frames_} + block.frames.size();
+    if (kind == blockRecord &&
+        (block.frames.size() != static_cast<std::size_t>(framesPerBlock) || *flip != framesSoFar)) {
+        return fail("is corrupted (a block of the wrong length, at byte " + std::to_string(recordAt) + ")");
+    }
+    // The frames are every flip's, and the one the program ended in.
+    if (kind == endRecord && (block.frames.empty() || framesSoFar != *flip + 1)) {
+        return fail("is corrupted (its end does not match its frames)");
+    }
+    if (kind == endRecord) {
+        ended_ = true;
+        if (!in_->atEnd()) {
+            return fail("is corrupted (more after its end, at byte " + std::to_string(in_->at()) + ")");
+        }
+    }
+    in_->startBlock();
+    frames_ = static_cast<std::uint32_t>(framesSoFar);
+    const std::span<const std::uint8_t> last = block.answers(block.frames.back());
+    lastAnswers_.assign(last.begin(), last.end());
+    return true;
+}
+
+DemoSummary checkDemo(std::istream& in, const std::string& name)
+{
+    DemoReader reader(in, name);
+    DemoSummary summary;
+    summary.seed = reader.seed();
+    Block block;
+    while (reader.next(block)) {
+        ++summary.blocks;
+        if (block.close == Block::Close::end) {
+            summary.status = block.status;
+            summary.flips = block.flip;
+            summary.lastCheck = block.check;
+        }
+    }
+    if (!reader.problem().empty()) {
+        throw DemoError(reader.problem());
+    }
+    summary.frames = reader.frames();
+    summary.cutShort = reader.cutShort();
+    return summary;
+}
+
+std::ifstream openDemo(const std::string& path)
+{
+    errno = 0;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        const int cause = errno;
+        throw DemoError(path + ": cannot be opened" +
+                        (cause != 0 ? std::string(" (") + std::strerror(cause) + ")" : std::string()));
+    }
+    return file;
 }
 
 }  // namespace rimeholt::demo

@@ -4,11 +4,11 @@ namespace rimeholt::demo {
 
 std::uint32_t checksum(const std::uint8_t* bytes, std::size_t size)
 {
-    std::uint32_t hash = 2166136261u;
+    std::uint32_t sum = checksumStart;
     for (std::size_t i = 0; i < size; ++i) {
-        hash = (hash ^ bytes[i]) * 16777619u;
+        sum = checksumStep(sum, bytes[i]);
     }
-    return hash;
+    return sum;
 }
 
 }  // namespace rimeholt::demo

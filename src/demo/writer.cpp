@@ -1,4 +1,6 @@
 // Writing a demo as the game goes, one whole block at a time.
+#include <cerrno>
+
 #include "demo/demo_file.h"
 #include "demo/records.h"
 
@@ -137,8 +139,20 @@ void DemoWriter::closeBlock(char kind, std::uint64_t fullCheck, int status)
     putVarint(block_, flips_);
     putLittleEndian(block_, fullCheck);
     putLittleEndian(block_, checksum(reinterpret_cast<const std::uint8_t*>(block_.data()), block_.size()));
-    out_.write(block_.data(), static_cast<std::streamsize>(block_.size()));
-    out_.flush();
+    // After a block that was not taken whole, nothing more: a later block that got through
+    // would follow a broken one, and the file could not be read past it.
+    if (!failed_) {
+        errno = 0;
+        out_.write(block_.data(), static_cast<std::streamsize>(block_.size()));
+        out_.flush();
+        if (out_.good()) {
+            // The end record closes the frame the program ended in, which has no flip.
+            framesSaved_ = kind == endRecord ? flips_ + 1 : flips_;
+        } else {
+            failed_ = true;
+            failure_ = errno;
+        }
+    }
     block_.clear();
 }
 
