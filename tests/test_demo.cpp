@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -241,19 +242,48 @@ TEST(Demo, AKilledRecordingLeavesWholeBlocksThatPlayUntilTheyRunOut)
               "rimeholt: game.demo: the recording stops at frame 120, before the game ends (was it cut short?)\n");
 }
 
-TEST(Demo, AGameThatGoesAnotherWayStopsAtTheFirstFrameThatDiffers)
+TEST(Demo, AGameThatGoesAnotherWayStopsAtTheFrameWhereItDoes)
 {
     const Demo demo = parse(record(400).bytes);
-    // Something moves a snowball that the recording never moved, after flip 100.
-    const Playback playback = play(demo, Player::Pace::fastest, [](ScriptedPlatform& machine, const Game*& game) {
-        if (machine.flips() == 100) {
-            const_cast<Game*>(game)->snowballList.snapshot().front()->x += 1;
+    // After flip 100 the script's snowman walks with a snowball stacked on it and its
+    // pieces, and a second snowball is held by the top wall.
+    struct Case {
+        const char* what;
+        std::function<void(Game&)> change;
+    };
+    auto snowman = [](Game& game) -> SnowBall& {
+        for (SnowBall* ball : game.snowballList.snapshot()) {
+            if (ball->snowman == 1) {
+                return *ball;
+            }
         }
-    });
-    EXPECT_EQ(playback.status, 1);
-    EXPECT_EQ(playback.messages,
-              "rimeholt: game.demo: the game differs from the recording at frame 101 (the game's state)\n");
-    EXPECT_EQ(playback.pictures.size(), 100u);
+        throw std::logic_error("no snowman after flip 100");
+    };
+    const std::vector<Case> cases{
+        {"a snowball moved", [](Game& game) { game.snowballList.snapshot().front()->x += 1; }},
+        {"a snowman's child, taken out of play, moved",
+         [&](Game& game) {
+             SnowBall* child = snowman(game).children->snapshot().front();
+             child->Kill(game);
+             child->y += 1;
+         }},
+        {"one more entry among a snowman's children",
+         [&](Game& game) { snowman(game).children->append(snowman(game).children->snapshot().front()); }},
+        {"a snowman's piece turned", [&](Game& game) { snowman(game).items->snapshot().front()->is_carrot ^= 1; }},
+        {"the random generator stepped", [](Game& game) { game.random.fraction(); }},
+    };
+    for (const Case& c : cases) {
+        const Playback playback = play(demo, Player::Pace::fastest, [&](ScriptedPlatform& machine, const Game*& game) {
+            if (machine.flips() == 100) {
+                c.change(*const_cast<Game*>(game));
+            }
+        });
+        EXPECT_EQ(playback.status, 1) << c.what;
+        EXPECT_EQ(playback.messages,
+                  "rimeholt: game.demo: the game differs from the recording at frame 101 (the game's state)\n")
+            << c.what;
+        EXPECT_EQ(playback.pictures.size(), 100u) << c.what;
+    }
 }
 
 TEST(Demo, TheQuestionsOfAFrameComeInTheSameOrderWhateverTheCompiler)
@@ -298,7 +328,9 @@ TEST(Demo, BrokenFilesAreRefusedWithOneLineNamingTheFile)
     const std::string good = record(130).bytes;
     const std::string header = good.substr(0, demo::magic.size() + 5);
     std::string future = good;
-    future[demo::magic.size()] = 2;
+    future[demo::magic.size()] = 3;
+    std::string older = good;
+    older[demo::magic.size()] = 1;
     std::string flipped = good;
     flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x40);
     struct Case {
@@ -311,7 +343,10 @@ TEST(Demo, BrokenFilesAreRefusedWithOneLineNamingTheFile)
         {"not a demo", "\x89PNG\r\n\x1a\n and so on", "game.demo: is not a Rimeholt demo"},
         {"a text file", "Rimeholt is a game\n", "game.demo: is not a Rimeholt demo"},
         {"from the future", future,
-         "game.demo: is a demo of version 2, from a newer Rimeholt; this one plays version 1"},
+         "game.demo: is a demo of version 3, from a newer Rimeholt; this one plays version 2"},
+        {"from before the whole state was checked", older,
+         "game.demo: is a demo of version 1, from an older Rimeholt whose checks saw less of the game; this one plays "
+         "version 2 only"},
         {"only the magic", good.substr(0, demo::magic.size()), "game.demo: is cut off before its version"},
         {"cut in the seed", good.substr(0, demo::magic.size() + 3), "game.demo: is cut off before its seed"},
         {"a byte changed", flipped, ""},  // the message says where; checked below

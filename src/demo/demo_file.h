@@ -22,7 +22,10 @@
 namespace rimeholt::demo {
 
 inline constexpr std::string_view magic = "Rimeholt demo\n";
-inline constexpr std::uint8_t version = 1;
+// Version 2 checks the whole state of the game: every field the game reads, the held
+// snowball, the children and pieces of every snowball. Version 1's check values saw less,
+// and cannot be computed any more, so its files are refused.
+inline constexpr std::uint8_t version = 2;
 inline constexpr int framesPerBlock = 60;  // one second of play
 // No frame of the game asks more than a handful of questions; anything longer is corrupt.
 inline constexpr std::size_t longestAnswers = 1024;

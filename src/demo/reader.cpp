@@ -183,6 +183,10 @@ DemoReader::DemoReader(std::istream& in, std::string name) : in_(std::make_uniqu
     if (fileVersion == 0) {
         refuse("is corrupted (demo version 0)");
     }
+    if (fileVersion < version) {
+        refuse("is a demo of version " + std::to_string(fileVersion) + ", from an older Rimeholt whose checks saw " +
+               "less of the game; this one plays version " + std::to_string(version) + " only");
+    }
     seed_ = in_->littleEndian<std::uint32_t>();
     if (in_->ranOut()) {
         refuse("is cut off before its seed");

@@ -80,7 +80,7 @@ class RecordAndPlayBack(DemoTestCase):
         self.assertEqual(game.wait_exit(5), 0, game.stderr())
         with open(demo, "rb") as f:
             recorded = f.read()
-        self.assertTrue(recorded.startswith(MAGIC + b"\x01"))
+        self.assertTrue(recorded.startswith(MAGIC + b"\x02"))
 
         # Played back in the window: every frame's check matches, or it stops with status 1.
         started = time.monotonic()
@@ -143,7 +143,8 @@ class BrokenFiles(DemoTestCase):
             "future.demo": (bytes(future), "is a demo of version 7, from a newer Rimeholt"),
             "truncated.demo": (MAGIC, "is cut off before its version"),
             "damaged.demo": (bytes(damaged), "is corrupted"),
-            "header.demo": (MAGIC + b"\x01" + struct.pack("<H", 7), "is cut off before its seed"),
+            "header.demo": (MAGIC + b"\x02" + struct.pack("<H", 7), "is cut off before its seed"),
+            "older.demo": (MAGIC + b"\x01" + good[len(MAGIC) + 1:], "is a demo of version 1, from an older Rimeholt"),
         }
         for name, (content, problem) in cases.items():
             with self.subTest(file=name):
