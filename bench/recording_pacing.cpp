@@ -100,9 +100,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: rimeholt_bench_recording DEMO [--record FILE]\n");
         return 2;
     }
-    demo::Demo played;
+    std::ifstream demoFile;
+    std::optional<demo::DemoReader> played;
     try {
-        played = demo::readDemo(argv[1]);
+        demoFile = demo::openDemo(argv[1]);
+        demo::checkDemo(demoFile, argv[1]);
+        demoFile.clear();
+        demoFile.seekg(0);
+        played.emplace(demoFile, argv[1]);
     } catch (const demo::DemoError& error) {
         std::fprintf(stderr, "rimeholt_bench_recording: %s\n", error.what());
         return 1;
@@ -112,7 +117,7 @@ int main(int argc, char** argv)
         out.emplace(argv[3], std::ios::binary | std::ios::trunc);
     }
     SdlPlatform window;
-    demo::Player player(window, played, argv[1], demo::Player::Pace::game, std::cout, std::cerr);
+    demo::Player player(window, *played, argv[1], demo::Player::Pace::game, std::cout, std::cerr);
     std::optional<demo::Recorder> recorder;
     if (out) {
         recorder.emplace(player, *out);

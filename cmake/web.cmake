@@ -42,7 +42,8 @@ target_link_libraries(rimeholt_page PRIVATE rimeholt_web rimeholt_demo_runs)
 # which by default is any function that makes an indirect call. The libraries below never
 # call back into the game, so they are left alone; that keeps the page under 512 KB.
 set(web_never_suspended "std::*" "__cxa_*" "__cxxabiv1::*" "png_*" "inflate*" "*printf*" "*scanf*" "fmt_*"
-    "rimeholt::loadPng*" "rimeholt::decodePng*" "rimeholt::demo::readDemo*")
+    "rimeholt::loadPng*" "rimeholt::decodePng*" "rimeholt::demo::DemoReader::*"
+    "rimeholt::demo::checkDemo*" "rimeholt::demo::openDemo*")
 list(TRANSFORM web_never_suspended REPLACE "(.+)" "\"\\1\"")
 list(JOIN web_never_suspended "," web_never_suspended)
 target_link_options(rimeholt_page PRIVATE

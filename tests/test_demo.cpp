@@ -2,9 +2,13 @@
 // cut short, a game that goes another way than its recording, and broken files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,7 +24,6 @@
 namespace rimeholt {
 namespace {
 
-using demo::Demo;
 using demo::DemoError;
 using demo::Player;
 using demo::Recorder;
@@ -108,9 +111,16 @@ Recording record(int escapeAfter, const std::function<void(ScriptedPlatform&)>& 
     return recording;
 }
 
+// A demo's bytes, read through once as the front ends do before they play one.
+struct Demo {
+    std::string bytes;
+    demo::DemoSummary summary;
+};
+
 Demo parse(const std::string& bytes, const std::string& name = "game.demo")
 {
-    return demo::parseDemo(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), name);
+    std::istringstream in(bytes);
+    return {bytes, demo::checkDemo(in, name)};
 }
 
 struct Playback {
@@ -134,7 +144,9 @@ Playback play(const Demo& demo, Player::Pace pace,
     };
     std::ostringstream report;
     std::ostringstream messages;
-    Player player(machine, demo, "game.demo", pace, report, messages);
+    std::istringstream in(demo.bytes);
+    demo::DemoReader reader(in, "game.demo");
+    Player player(machine, reader, "game.demo", pace, report, messages);
     playback.status = statusOfEnd([&] {
         runGame(player, [&](const Game& watched) {
             game = &watched;
@@ -152,10 +164,11 @@ TEST(Demo, ARecordedGamePlaysBackToTheSameFrames)
     ASSERT_EQ(recording.status, 0);
     ASSERT_EQ(recording.pictures.size(), 400u);  // the title and 399 frames of play; Escape ends the last
     const Demo demo = parse(recording.bytes);
-    EXPECT_EQ(demo.seed, 4242u);
-    ASSERT_TRUE(demo.end.has_value());
-    EXPECT_EQ(demo.end->flips, 400u);
-    EXPECT_EQ(demo.blockChecks.size(), 6u);
+    EXPECT_EQ(demo.summary.seed, 4242u);
+    ASSERT_FALSE(demo.summary.cutShort);
+    EXPECT_EQ(demo.summary.flips, 400u);
+    EXPECT_EQ(demo.summary.frames, 401u);  // the frame the program ended in has no flip
+    EXPECT_EQ(demo.summary.blocks, 7u);    // six seconds and the end
     // Frames whose answers repeat the last ones cost two bytes: 400 frames in well under 2 KB.
     EXPECT_LT(recording.bytes.size(), 2048u);
 
@@ -175,14 +188,16 @@ TEST(Demo, TheFastestPaceNeitherSleepsNorWaitsAndReportsItsFrames)
     machine.duringSleep = [&](int) { ++sleeps; };
     std::ostringstream report;
     std::ostringstream messages;
-    Player player(machine, demo, "game.demo", Player::Pace::fastest, report, messages);
+    std::istringstream in(demo.bytes);
+    demo::DemoReader reader(in, "game.demo");
+    Player player(machine, reader, "game.demo", Player::Pace::fastest, report, messages);
     EXPECT_EQ(statusOfEnd([&] { runGame(player, [&](const Game& game) { player.watch(game); }); }), 0);
     EXPECT_EQ(sleeps, 0);
     const std::string line = report.str();
     EXPECT_EQ(line.rfind("200 frames, ", 0), 0u) << line;
     EXPECT_NE(line.find(" frames per second, slowest frame "), std::string::npos) << line;
     char check[17];
-    std::snprintf(check, sizeof check, "%016llx", static_cast<unsigned long long>(demo.end->check));
+    std::snprintf(check, sizeof check, "%016llx", static_cast<unsigned long long>(demo.summary.lastCheck));
     EXPECT_NE(line.find(std::string("final check ") + check + "\n"), std::string::npos) << line;
 }
 
@@ -192,7 +207,7 @@ TEST(Demo, ALostGameEndedByAKeyPlaysBack)
     const Recording recording = record(100000);
     ASSERT_EQ(recording.status, 0);
     const Demo demo = parse(recording.bytes);
-    ASSERT_TRUE(demo.end.has_value());
+    ASSERT_FALSE(demo.summary.cutShort);
     const Playback playback = play(demo, Player::Pace::fastest);
     EXPECT_EQ(playback.messages, "");
     EXPECT_EQ(playback.status, 0);
@@ -218,8 +233,8 @@ TEST(Demo, AKilledRecordingLeavesWholeBlocksThatPlayUntilTheyRunOut)
     statusOfEnd([&] { runGame(recorder, [&](const Game& game) { recorder.watch(game); }); });
 
     const Demo cut = parse(leftBehind);
-    EXPECT_FALSE(cut.end.has_value());
-    EXPECT_EQ(cut.frames.size(), 120u);  // two whole seconds; the third is lost
+    EXPECT_TRUE(cut.summary.cutShort);
+    EXPECT_EQ(cut.summary.frames, 120u);  // two whole seconds; the third is lost
     const Playback playback = play(cut, Player::Pace::fastest);
     EXPECT_EQ(playback.status, 1);
     EXPECT_EQ(playback.pictures.size(), 120u);
@@ -227,19 +242,48 @@ TEST(Demo, AKilledRecordingLeavesWholeBlocksThatPlayUntilTheyRunOut)
               "rimeholt: game.demo: the recording stops at frame 120, before the game ends (was it cut short?)\n");
 }
 
-TEST(Demo, AGameThatGoesAnotherWayStopsAtTheFirstFrameThatDiffers)
+TEST(Demo, AGameThatGoesAnotherWayStopsAtTheFrameWhereItDoes)
 {
     const Demo demo = parse(record(400).bytes);
-    // Something moves a snowball that the recording never moved, after flip 100.
-    const Playback playback = play(demo, Player::Pace::fastest, [](ScriptedPlatform& machine, const Game*& game) {
-        if (machine.flips() == 100) {
-            const_cast<Game*>(game)->snowballList.snapshot().front()->x += 1;
+    // After flip 100 the script's snowman walks with a snowball stacked on it and its
+    // pieces, and a second snowball is held by the top wall.
+    struct Case {
+        const char* what;
+        std::function<void(Game&)> change;
+    };
+    auto snowman = [](Game& game) -> SnowBall& {
+        for (SnowBall* ball : game.snowballList.snapshot()) {
+            if (ball->snowman == 1) {
+                return *ball;
+            }
         }
-    });
-    EXPECT_EQ(playback.status, 1);
-    EXPECT_EQ(playback.messages,
-              "rimeholt: game.demo: the game differs from the recording at frame 101 (the game's state)\n");
-    EXPECT_EQ(playback.pictures.size(), 100u);
+        throw std::logic_error("no snowman after flip 100");
+    };
+    const std::vector<Case> cases{
+        {"a snowball moved", [](Game& game) { game.snowballList.snapshot().front()->x += 1; }},
+        {"a snowman's child, taken out of play, moved",
+         [&](Game& game) {
+             SnowBall* child = snowman(game).children->snapshot().front();
+             child->Kill(game);
+             child->y += 1;
+         }},
+        {"one more entry among a snowman's children",
+         [&](Game& game) { snowman(game).children->append(snowman(game).children->snapshot().front()); }},
+        {"a snowman's piece turned", [&](Game& game) { snowman(game).items->snapshot().front()->is_carrot ^= 1; }},
+        {"the random generator stepped", [](Game& game) { game.random.fraction(); }},
+    };
+    for (const Case& c : cases) {
+        const Playback playback = play(demo, Player::Pace::fastest, [&](ScriptedPlatform& machine, const Game*& game) {
+            if (machine.flips() == 100) {
+                c.change(*const_cast<Game*>(game));
+            }
+        });
+        EXPECT_EQ(playback.status, 1) << c.what;
+        EXPECT_EQ(playback.messages,
+                  "rimeholt: game.demo: the game differs from the recording at frame 101 (the game's state)\n")
+            << c.what;
+        EXPECT_EQ(playback.pictures.size(), 100u) << c.what;
+    }
 }
 
 TEST(Demo, TheQuestionsOfAFrameComeInTheSameOrderWhateverTheCompiler)
@@ -269,11 +313,24 @@ TEST(Demo, TheQuestionsOfAFrameComeInTheSameOrderWhateverTheCompiler)
     EXPECT_EQ(machine.asked, "xyxy");
 }
 
+// `count` frame records of one answer (the left button is up) and a check of 0.
+std::string frames(int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        out += std::string("F\x01\x10\x00\x00", 5);
+    }
+    return out;
+}
+
 TEST(Demo, BrokenFilesAreRefusedWithOneLineNamingTheFile)
 {
     const std::string good = record(130).bytes;
+    const std::string header = good.substr(0, demo::magic.size() + 5);
     std::string future = good;
-    future[demo::magic.size()] = 2;
+    future[demo::magic.size()] = 3;
+    std::string older = good;
+    older[demo::magic.size()] = 1;
     std::string flipped = good;
     flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x40);
     struct Case {
@@ -286,12 +343,21 @@ TEST(Demo, BrokenFilesAreRefusedWithOneLineNamingTheFile)
         {"not a demo", "\x89PNG\r\n\x1a\n and so on", "game.demo: is not a Rimeholt demo"},
         {"a text file", "Rimeholt is a game\n", "game.demo: is not a Rimeholt demo"},
         {"from the future", future,
-         "game.demo: is a demo of version 2, from a newer Rimeholt; this one plays version 1"},
+         "game.demo: is a demo of version 3, from a newer Rimeholt; this one plays version 2"},
+        {"from before the whole state was checked", older,
+         "game.demo: is a demo of version 1, from an older Rimeholt whose checks saw less of the game; this one plays "
+         "version 2 only"},
         {"only the magic", good.substr(0, demo::magic.size()), "game.demo: is cut off before its version"},
         {"cut in the seed", good.substr(0, demo::magic.size() + 3), "game.demo: is cut off before its seed"},
-        {"cut in a record", good.substr(0, good.size() - 5),
-         "game.demo: is cut off in the middle of a record (at byte " + std::to_string(good.size() - 5) + ")"},
         {"a byte changed", flipped, ""},  // the message says where; checked below
+        // No block holds more than a second: the 61st frame is refused where it stands,
+        // whatever follows it.
+        {"a 61st frame", header + frames(61) + frames(1000),
+         "game.demo: is corrupted (more than 60 frames in a block, at byte " +
+             std::to_string(header.size() + 60 * frames(1).size()) + ")"},
+        {"a repeat past the 60th frame", header + frames(1) + "R" + std::string(1, '\x3c') + std::string(120, '\0'),
+         "game.demo: is corrupted (more than 60 frames in a block, at byte " +
+             std::to_string(header.size() + frames(1).size()) + ")"},
         {"more after the end", good + "F",
          "game.demo: is corrupted (more after its end, at byte " + std::to_string(good.size()) + ")"},
     };
@@ -311,15 +377,129 @@ TEST(Demo, BrokenFilesAreRefusedWithOneLineNamingTheFile)
     }
 }
 
-TEST(Demo, EveryCutOfAGoodFileIsEitherWholeBlocksOrRefused)
+TEST(Demo, EveryCutAfterTheHeaderKeepsTheWholeBlocksBeforeIt)
+{
+    // A recording killed, or its disk full, is cut anywhere: what it leaves is read up to
+    // its last whole block, and the block it was writing is dropped.
+    const std::string good = record(130).bytes;  // blocks end after frames 60 and 120
+    const std::size_t header = demo::magic.size() + 5;
+    std::uint32_t wholeFrames = 0;
+    for (std::size_t size = header; size < good.size(); ++size) {
+        const Demo cut = parse(good.substr(0, size));
+        ASSERT_TRUE(cut.summary.cutShort) << size;
+        ASSERT_EQ(cut.summary.frames % demo::framesPerBlock, 0u) << size;
+        ASSERT_GE(cut.summary.frames, wholeFrames) << size;
+        wholeFrames = cut.summary.frames;
+    }
+    EXPECT_EQ(wholeFrames, 120u);
+}
+
+TEST(Demo, ACutInTheLastBlockPlaysTheBlocksBeforeItAndSaysWhereItStops)
 {
     const std::string good = record(130).bytes;
-    for (std::size_t size = 0; size < good.size(); ++size) {
-        try {
-            const Demo demo = parse(good.substr(0, size));
-            EXPECT_FALSE(demo.end.has_value()) << size;
-            EXPECT_EQ(demo.frames.size() % demo::framesPerBlock, 0u) << size;
-        } catch (const DemoError&) {
+    // Where the second block's closing record ends: the first size read as 120 frames.
+    std::size_t secondBlockEnds = 0;
+    for (std::size_t size = good.size(); size-- > 0;) {
+        if (parse(good.substr(0, size)).summary.frames < 120) {
+            secondBlockEnds = size + 1;
+            break;
+        }
+    }
+    ASSERT_GT(secondBlockEnds, 0u);
+    struct Case {
+        const char* where;
+        std::size_t size;
+        std::uint32_t frames;
+    };
+    const std::vector<Case> cases{
+        {"in the second block's checksum", secondBlockEnds - 1, 60},
+        {"right after the second block", secondBlockEnds, 120},
+        {"one byte into the last block", secondBlockEnds + 1, 120},
+        {"in the middle of the last block", (secondBlockEnds + good.size()) / 2, 120},
+        {"in the end record's check value", good.size() - 8, 120},
+        {"in the end record's checksum", good.size() - 1, 120},
+    };
+    for (const Case& c : cases) {
+        const Demo cut = parse(good.substr(0, c.size));
+        EXPECT_TRUE(cut.summary.cutShort) << c.where;
+        EXPECT_EQ(cut.summary.frames, c.frames) << c.where;
+        const Playback playback = play(cut, Player::Pace::fastest);
+        EXPECT_EQ(playback.status, 1) << c.where;
+        EXPECT_EQ(playback.pictures.size(), c.frames) << c.where;
+        EXPECT_EQ(playback.messages, "rimeholt: game.demo: the recording stops at frame " + std::to_string(c.frames) +
+                                         ", before the game ends (was it cut short?)\n")
+            << c.where;
+    }
+}
+
+// A stream that takes `room` bytes and then fails, as a full disk does.
+class FillingUp : public std::streambuf {
+public:
+    explicit FillingUp(std::size_t room) : room_(room) {}
+    std::string taken;
+
+protected:
+    std::streamsize xsputn(const char* bytes, std::streamsize count) override
+    {
+        const auto fits = std::min<std::size_t>(static_cast<std::size_t>(count), room_ - taken.size());
+        taken.append(bytes, fits);
+        if (fits < static_cast<std::size_t>(count)) {
+            errno = ENOSPC;
+        }
+        return static_cast<std::streamsize>(fits);
+    }
+    int_type overflow(int_type byte) override
+    {
+        const char one = traits_type::to_char_type(byte);
+        return xsputn(&one, 1) == 1 ? byte : traits_type::eof();
+    }
+
+private:
+    std::size_t room_;
+};
+
+TEST(Demo, ARecordingThatCannotBeWrittenSaysWhatWasKeptAndFails)
+{
+    const std::string whole = record(400).bytes;  // 400 flips: six whole seconds, then the end
+    const std::string full = std::strerror(ENOSPC);
+    // The bytes of the first `seconds`: a recording cut off there reads as many blocks.
+    auto bytesOf = [&](std::uint32_t seconds) {
+        std::size_t size = whole.size();
+        while (parse(whole.substr(0, size - 1)).summary.frames >= seconds * 60) {
+            --size;
+        }
+        return size;
+    };
+    struct Case {
+        const char* when;
+        std::size_t room;
+        std::uint32_t framesKept;
+        std::string kept;
+    };
+    const std::vector<Case> cases{
+        {"at once", 0, 0, "nothing of the game was saved"},
+        {"in the first second", bytesOf(1) / 2, 0, "nothing of the game was saved"},
+        {"in the third second", bytesOf(2) + 10, 120, "the first 2 seconds of the game were saved"},
+        {"in the end record", whole.size() - 1, 360, "the first 6 seconds of the game were saved"},
+    };
+    for (const Case& c : cases) {
+        ScriptedPlatform machine;
+        script(machine, 400);
+        FillingUp disk(c.room);
+        std::ostream out(&disk);
+        std::ostringstream messages;
+        Recorder recorder(machine, out, "game.demo", messages);
+        const int status = statusOfEnd([&] { runGame(recorder, [&](const Game& game) { recorder.watch(game); }); });
+        EXPECT_EQ(status, 1) << c.when;
+        EXPECT_EQ(machine.flips(), 400) << c.when << ": the game goes on";
+        EXPECT_EQ(messages.str(), "rimeholt: game.demo: cannot be written (" + full + "); " + c.kept + "\n") << c.when;
+        // What reached the disk is the recording's start, cut short; no block after the
+        // broken one.
+        EXPECT_EQ(disk.taken, whole.substr(0, disk.taken.size())) << c.when;
+        if (c.room > demo::magic.size() + 5) {
+            const Demo kept = parse(disk.taken);
+            EXPECT_TRUE(kept.summary.cutShort) << c.when;
+            EXPECT_EQ(kept.summary.frames, c.framesKept) << c.when;
         }
     }
 }
@@ -329,9 +509,10 @@ TEST(Demo, AMissingFileIsNamed)
     EXPECT_THROW(
         {
             try {
-                demo::readDemo("/nonexistent/game.demo");
+                demo::openDemo("/nonexistent/game.demo");
             } catch (const DemoError& error) {
-                EXPECT_STREQ(error.what(), "/nonexistent/game.demo: cannot be opened");
+                EXPECT_EQ(std::string(error.what()),
+                          "/nonexistent/game.demo: cannot be opened (" + std::string(std::strerror(ENOENT)) + ")");
                 throw;
             }
         },

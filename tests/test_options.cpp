@@ -91,6 +91,12 @@ TEST(Options, RefusedWithTheCauseNamed)
         // Demos: one file, one way.
         {{"--record"}, "--record needs a file"},
         {{"--play="}, "--play needs a file"},
+        // A missing file is not taken from the option that follows.
+        {{"--record", "--fullscreen"}, "--record needs a file, not '--fullscreen'"},
+        {{"--timedemo", "--headless"}, "--timedemo needs a file, not '--headless'"},
+        {{"--play", "--scale", "2"}, "--play needs a file, not '--scale'"},
+        {{"--record=-x"}, "./-x"},
+        {{"--play", "-"}, "--play needs a file, not '-'"},
         {{"--record", "a.demo", "--play", "b.demo"}, "only one of"},
         {{"--timedemo", "a.demo", "--timedemo", "a.demo"}, "only one of"},
         {{"--headless"}, "--headless goes only with --timedemo"},
@@ -119,8 +125,9 @@ TEST(Options, DemosTakeTheirFile)
     const Case cases[] = {
         {{"--record", "game.demo"}, Demo::record, "game.demo", false, 1},
         {{"--record=my game.demo", "--scale", "2"}, Demo::record, "my game.demo", false, 2},
-        {{"--play", "-"}, Demo::play, "-", false, 1},  // a file may be named anything
-        {{"--play", "--scale"}, Demo::play, "--scale", false, 1},
+        // A file may be named anything; one that starts with '-' is given with its folder.
+        {{"--play", "./-"}, Demo::play, "./-", false, 1},
+        {{"--play", "./--scale"}, Demo::play, "./--scale", false, 1},
         {{"--timedemo", "ref.demo"}, Demo::timedemo, "ref.demo", false, 1},
         {{"--headless", "--timedemo", "ref.demo"}, Demo::timedemo, "ref.demo", true, 1},
         {{"--timedemo=ref.demo", "--headless"}, Demo::timedemo, "ref.demo", true, 1},

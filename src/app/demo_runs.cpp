@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
 #include "demo/player.h"
 #include "demo/recorder.h"
@@ -10,26 +11,45 @@
 
 namespace rimeholt {
 
-void runRecorded(Platform& machine, std::ostream& out)
+namespace {
+
+[[noreturn]] void refuse(const demo::DemoError& error)
 {
-    demo::Recorder recorder(machine, out);
+    std::cerr << "rimeholt: " << error.what() << std::endl;
+    std::exit(1);
+}
+
+}  // namespace
+
+void runRecorded(Platform& machine, std::ostream& out, const std::string& name)
+{
+    demo::Recorder recorder(machine, out, name, std::cerr);
     runGame(recorder, [&](const Game& game) { recorder.watch(game); });
 }
 
-demo::Demo readDemoOrExit(const std::string& path)
+std::ifstream openDemoOrExit(const std::string& path)
 {
     try {
-        return demo::readDemo(path);
+        std::ifstream file = demo::openDemo(path);
+        demo::checkDemo(file, path);
+        file.clear();
+        file.seekg(0);
+        return file;
     } catch (const demo::DemoError& error) {
-        std::cerr << "rimeholt: " << error.what() << std::endl;
-        std::exit(1);
+        refuse(error);
     }
 }
 
-void runDemo(Platform& machine, const demo::Demo& demo, const std::string& name, bool fastest)
+void runDemo(Platform& machine, std::istream& demo, const std::string& name, bool fastest)
 {
     const auto pace = fastest ? demo::Player::Pace::fastest : demo::Player::Pace::game;
-    demo::Player player(machine, demo, name, pace, std::cout, std::cerr);
+    std::unique_ptr<demo::DemoReader> reader;
+    try {
+        reader = std::make_unique<demo::DemoReader>(demo, name);
+    } catch (const demo::DemoError& error) {
+        refuse(error);
+    }
+    demo::Player player(machine, *reader, name, pace, std::cout, std::cerr);
     runGame(player, [&](const Game& game) { player.watch(game); });
 }
 

@@ -2,6 +2,8 @@
 // played back at the game's pace, or timed as fast as the machine goes.
 #pragma once
 
+#include <fstream>
+#include <istream>
 #include <ostream>
 #include <string>
 
@@ -10,15 +12,18 @@
 
 namespace rimeholt {
 
-// Plays the game on `machine` and records it into `out`. Never returns.
-[[noreturn]] void runRecorded(Platform& machine, std::ostream& out);
+// Plays the game on `machine` and records it into `out`, which names the file `name` if it
+// cannot be written. Never returns.
+[[noreturn]] void runRecorded(Platform& machine, std::ostream& out, const std::string& name);
 
-// Reads the demo at `path`, or ends the program with its message on standard error and
-// status 1. Front ends call it before they open anything, so a bad file opens no window.
-demo::Demo readDemoOrExit(const std::string& path);
+// Opens the demo at `path` and reads it through, or ends the program with its message on
+// standard error and status 1. Front ends call it before they open anything, so a bad
+// file opens no window. The file comes back at its start, to be played.
+std::ifstream openDemoOrExit(const std::string& path);
 
-// Plays `demo` (named `name` in messages) on `machine`, at the game's pace or as fast as
-// it goes; the fastest run ends with one line of figures on standard output. Never returns.
-[[noreturn]] void runDemo(Platform& machine, const demo::Demo& demo, const std::string& name, bool fastest);
+// Plays the demo in `demo` (named `name` in messages) on `machine`, at the game's pace or
+// as fast as it goes; the fastest run ends with one line of figures on standard output.
+// Never returns.
+[[noreturn]] void runDemo(Platform& machine, std::istream& demo, const std::string& name, bool fastest);
 
 }  // namespace rimeholt

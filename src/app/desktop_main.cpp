@@ -1,14 +1,15 @@
 // Rimeholt: defend the ice kingdom with snowmen.
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <optional>
+#include <memory>
+#include <ostream>
 #include <string_view>
 #include <vector>
 
 #include "app/demo_runs.h"
 #include "app/options.h"
+#include "app/record_file.h"
 #include "game/startup.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/sdl_platform.h"
@@ -18,10 +19,12 @@ namespace {
 using rimeholt::Options;
 
 // Files named on the command line are opened before the platform starts, since it makes
-// the game's own folder the working directory; and a bad one opens no window.
+// the game's own folder the working directory; and a bad one opens no window. A file to
+// record into is not emptied until the recording's first second is written.
 struct DemoFiles {
-    std::optional<rimeholt::demo::Demo> played;
-    std::ofstream recorded;
+    std::ifstream played;
+    std::unique_ptr<rimeholt::RecordFile> recordFile;
+    std::unique_ptr<std::ostream> recorded;
 };
 
 DemoFiles openDemoFiles(const Options& options)
@@ -30,14 +33,15 @@ DemoFiles openDemoFiles(const Options& options)
     switch (options.demo) {
     case Options::Demo::none: break;
     case Options::Demo::play:
-    case Options::Demo::timedemo: files.played = rimeholt::readDemoOrExit(options.demoFile); break;
+    case Options::Demo::timedemo: files.played = rimeholt::openDemoOrExit(options.demoFile); break;
     case Options::Demo::record:
-        files.recorded.open(options.demoFile, std::ios::binary | std::ios::trunc);
-        if (!files.recorded) {
+        files.recordFile = std::make_unique<rimeholt::RecordFile>(options.demoFile);
+        if (!files.recordFile->opened()) {
             std::fprintf(stderr, "rimeholt: %s: cannot be created (%s)\n", options.demoFile.c_str(),
-                         std::strerror(errno));
+                         std::strerror(files.recordFile->openError()));
             std::exit(1);
         }
+        files.recorded = std::make_unique<std::ostream>(files.recordFile.get());
         break;
     }
     return files;
@@ -66,7 +70,7 @@ int main(int argc, char** argv)
     DemoFiles demo = openDemoFiles(options);
     if (options.headless) {
         rimeholt::HeadlessPlatform platform(rimeholt::HeadlessPlatform::executableFolder());
-        rimeholt::runDemo(platform, *demo.played, options.demoFile, true);
+        rimeholt::runDemo(platform, demo.played, options.demoFile, true);
     }
 
     const bool timed = options.demo == Options::Demo::timedemo;
@@ -82,8 +86,8 @@ int main(int argc, char** argv)
     }
     switch (options.demo) {
     case Options::Demo::none: rimeholt::runGame(platform);
-    case Options::Demo::record: rimeholt::runRecorded(platform, demo.recorded);
-    case Options::Demo::play: rimeholt::runDemo(platform, *demo.played, options.demoFile, false);
-    case Options::Demo::timedemo: rimeholt::runDemo(platform, *demo.played, options.demoFile, true);
+    case Options::Demo::record: rimeholt::runRecorded(platform, *demo.recorded, options.demoFile);
+    case Options::Demo::play: rimeholt::runDemo(platform, demo.played, options.demoFile, false);
+    case Options::Demo::timedemo: rimeholt::runDemo(platform, demo.played, options.demoFile, true);
     }
 }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -30,7 +31,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: rimeholt_node --timedemo FILE --headless [--pictures FOLDER]\n");
         return 2;
     }
-    const rimeholt::demo::Demo demo = rimeholt::readDemoOrExit(argv[2]);
+    std::ifstream demo = rimeholt::openDemoOrExit(argv[2]);
     std::string pictures;
     if (argc == 6) {
         pictures = argv[5];

@@ -88,6 +88,12 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments)
             if (file->empty()) {
                 return refuse(std::string(name) + " needs a file, not an empty name");
             }
+            // Most likely the file was left out and this is the next option; a file that
+            // is really named so can be given as ./-name.
+            if (file->starts_with('-')) {
+                return refuse(std::string(name) + " needs a file, not '" + std::string(*file) +
+                              "' (a file named so can be given as ./" + std::string(*file) + ")");
+            }
             options.demo = *demo;
             options.demoFile = std::string(*file);
         } else if (name == "--scale") {

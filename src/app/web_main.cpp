@@ -5,6 +5,7 @@
 // The page puts the pictures (and a demo) into the program's file system before main runs,
 // and passes `--play NAME` for a demo.
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string_view>
 
@@ -19,7 +20,7 @@ int main(int argc, char** argv)
     // Outlives main's suspensions and the end of the program alike.
     static rimeholt::WebPlatform platform;
     if (argc == 3 && std::string_view(argv[1]) == "--play") {
-        const rimeholt::demo::Demo demo = rimeholt::readDemoOrExit(argv[2]);
+        std::ifstream demo = rimeholt::openDemoOrExit(argv[2]);
         rimeholt::runDemo(platform, demo, argv[2], false);
     }
     if (argc != 1) {
@@ -36,7 +37,7 @@ int main(int argc, char** argv)
         }
         rimeholt::WebPlatform::offerDownload("rimeholt.demo", recording.str());
     });
-    rimeholt::demo::Recorder recorder(platform, recording);
+    rimeholt::demo::Recorder recorder(platform, recording, "rimeholt.demo");
     rimeholt::runGame(recorder, [&recorder](const rimeholt::Game& played) {
         recorder.watch(played);
         game = &played;

@@ -16,7 +16,7 @@ constexpr std::uint64_t longestWait = 3000;  // ms
 
 }  // namespace
 
-Player::Player(Platform& machine, const Demo& demo, std::string name, Pace pace, std::ostream& report,
+Player::Player(Platform& machine, DemoReader& demo, std::string name, Pace pace, std::ostream& report,
                std::ostream& messages)
     : machine_(machine), demo_(demo), name_(std::move(name)), pace_(pace), report_(report), messages_(messages)
 {
@@ -44,13 +44,34 @@ void Player::differs(const std::string& what)
     fail("the game differs from the recording at frame " + std::to_string(frame_ + 1) + " (" + what + ")");
 }
 
+void Player::runsOut()
+{
+    fail("the recording stops at frame " + std::to_string(demo_.frames()) +
+         ", before the game ends (was it cut short?)");
+}
+
+void Player::needFrame()
+{
+    if (blockRead_) {
+        return;
+    }
+    if (!demo_.next(block_)) {
+        if (!demo_.problem().empty()) {
+            // The file changed since it was read through, or cannot be read any more.
+            messages_ << "rimeholt: " << demo_.problem() << '\n';
+            messages_.flush();
+            machine_.end(1);
+        }
+        runsOut();
+    }
+    blockRead_ = true;
+    inBlock_ = 0;
+}
+
 std::uint8_t Player::next(std::uint8_t question, const char* what)
 {
-    if (frame_ >= demo_.frames.size()) {
-        fail("the recording stops at frame " + std::to_string(demo_.frames.size()) +
-             ", before the game ends (was it cut short?)");
-    }
-    const std::vector<std::uint8_t>& here = answers();
+    needFrame();
+    const std::span<const std::uint8_t> here = answers();
     if (answer_ >= here.size()) {
         differs(std::string("the game asks for ") + what + " where the recording has no more answers");
     }
@@ -68,7 +89,7 @@ std::uint8_t Player::next(std::uint8_t question, const char* what)
 std::uint64_t Player::varint()
 {
     // Frames were checked as well formed when the demo was read.
-    const std::vector<std::uint8_t>& here = answers();
+    const std::span<const std::uint8_t> here = answers();
     std::uint64_t value = 0;
     for (int shift = 0; answer_ < here.size(); shift += 7) {
         const std::uint8_t byte = here[answer_++];
@@ -169,23 +190,23 @@ void Player::endOnEscape()
 
 void Player::flip()
 {
-    if (frame_ >= demo_.frames.size()) {
-        fail("the recording stops at frame " + std::to_string(demo_.frames.size()) +
-             ", before the game ends (was it cut short?)");
-    }
+    needFrame();
     if (answer_ != answers().size()) {
         differs("the game flips before it has asked all the recorded questions");
     }
-    if (frameCheck(stateCheck()) != demo_.frames[frame_].check) {
+    if (frameCheck(stateCheck()) != block_.frames[inBlock_].check) {
         differs("the game's state");
     }
-    const std::uint32_t flip = static_cast<std::uint32_t>(frame_ + 1);
-    if (nextBlockCheck_ < demo_.blockChecks.size() && demo_.blockChecks[nextBlockCheck_].flip == flip) {
-        if (demo_.blockChecks[nextBlockCheck_].check != fullCheck()) {
+    if (lastInBlock()) {
+        if (block_.close == Block::Close::end) {
+            differs("the game goes on where the recording ends");
+        }
+        if (block_.check != fullCheck()) {
             differs("the picture or the game's state");
         }
-        ++nextBlockCheck_;
+        blockRead_ = false;
     }
+    ++inBlock_;
     machine_.flip();
 
     const auto now = std::chrono::steady_clock::now();
@@ -204,16 +225,17 @@ void Player::flip()
 
 void Player::endProgram(int status)
 {
-    if (!demo_.end || frame_ + 1 != demo_.frames.size()) {
+    needFrame();
+    if (block_.close != Block::Close::end || !lastInBlock()) {
         differs("the game ends here, and the recording does not");
     }
     if (answer_ != answers().size()) {
         differs("the game ends before it has asked all the recorded questions");
     }
-    if (frameCheck(stateCheck()) != demo_.frames[frame_].check || demo_.end->check != fullCheck()) {
+    if (frameCheck(stateCheck()) != block_.frames[inBlock_].check || block_.check != fullCheck()) {
         differs("the game's last state");
     }
-    if (status != demo_.end->status) {
+    if (status != block_.status) {
         differs("the game ends with another status");
     }
     if (pace_ == Pace::fastest) {
@@ -226,7 +248,7 @@ void Player::endProgram(int status)
         std::snprintf(line, sizeof line,
                       "%zu frames, %.3f s, %.1f frames per second, slowest frame %.3f ms, final check %016" PRIx64,
                       frames, seconds, perSecond, std::chrono::duration_cast<Milliseconds>(slowestFrame_).count(),
-                      demo_.end->check);
+                      block_.check);
         report_ << line << '\n';
         report_.flush();
     }

@@ -26,8 +26,9 @@ public:
     };
 
     // `machine` draws, flips and, at the game's pace, sleeps; its own input is ignored but
-    // for Escape, which ends playback. Messages go to `messages`, the timedemo line to `report`.
-    Player(Platform& machine, const Demo& demo, std::string name, Pace pace, std::ostream& report,
+    // for Escape, which ends playback. The demo is read block by block from `demo` as it
+    // plays. Messages go to `messages`, the timedemo line to `report`.
+    Player(Platform& machine, DemoReader& demo, std::string name, Pace pace, std::ostream& report,
            std::ostream& messages);
 
     void watch(const Game& game) { game_ = &game; }
@@ -38,7 +39,7 @@ public:
     }
     Image loadImage(const std::string& path) override { return machine_.loadImage(path); }
     Canvas& canvas() override { return machine_.canvas(); }
-    std::uint32_t milliseconds() override { return demo_.seed; }
+    std::uint32_t milliseconds() override { return demo_.seed(); }
     void flip() override;
     void sleep(int milliseconds) override;
     bool mouseDown(MouseButton button) override;
@@ -65,22 +66,28 @@ private:
     void waitAsRecorded(std::uint64_t milliseconds);
     void endOnEscape();
     [[noreturn]] void differs(const std::string& what);
+    // Makes sure the frame under way is read, reading the next block when it is needed.
+    void needFrame();
+    [[noreturn]] void runsOut();
     [[noreturn]] void fail(const std::string& problem);
     std::uint64_t stateCheck() const;
     std::uint64_t fullCheck() const;
-    const std::vector<std::uint8_t>& answers() const { return demo_.answers[demo_.frames[frame_].answers]; }
+    std::span<const std::uint8_t> answers() const { return block_.answers(block_.frames[inBlock_]); }
+    bool lastInBlock() const { return inBlock_ + 1 == block_.frames.size(); }
 
     Platform& machine_;
-    const Demo& demo_;
+    DemoReader& demo_;
     std::string name_;
     Pace pace_;
     std::ostream& report_;
     std::ostream& messages_;
     const Game* game_ = nullptr;
 
-    std::size_t frame_ = 0;   // index of the frame under way (frame number - 1)
-    std::size_t answer_ = 0;  // position in its answers
-    std::size_t nextBlockCheck_ = 0;
+    Block block_;              // the block under way
+    bool blockRead_ = false;   // whether block_ holds the frame under way
+    std::size_t inBlock_ = 0;  // the frame under way in it
+    std::size_t frame_ = 0;    // index of the frame under way (frame number - 1)
+    std::size_t answer_ = 0;   // position in its answers
     std::int64_t lastX_ = 0;
     std::int64_t lastY_ = 0;
 

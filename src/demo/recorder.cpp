@@ -1,5 +1,7 @@
 #include "demo/recorder.h"
 
+#include <cstring>
+
 #include "game/check_value.h"
 
 namespace rimeholt::demo {
@@ -74,7 +76,21 @@ int Recorder::waitKey()
 void Recorder::endProgram(int status)
 {
     writer_.ended(status, stateCheck(), game_ != nullptr ? fullCheck(*game_, machine_.canvas()) : 0);
-    machine_.end(status);
+    if (!writer_.failed()) {
+        machine_.end(status);
+    }
+    const std::uint32_t seconds = writer_.framesSaved() / framesPerBlock;
+    std::string why = "cannot be written";
+    if (writer_.failure() != 0) {
+        why += std::string(" (") + std::strerror(writer_.failure()) + ")";
+    }
+    const std::string kept = seconds == 0 ? "nothing of the game was saved"
+                             : seconds == 1
+                                 ? "the first second of the game was saved"
+                                 : "the first " + std::to_string(seconds) + " seconds of the game were saved";
+    messages_ << "rimeholt: " << name_ << ": " << why << "; " << kept << '\n';
+    messages_.flush();
+    machine_.end(1);
 }
 
 }  // namespace rimeholt::demo

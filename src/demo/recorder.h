@@ -3,7 +3,10 @@
 #pragma once
 
 #include <chrono>
+#include <iostream>
 #include <ostream>
+#include <string>
+#include <utility>
 
 #include "demo/demo_file.h"
 #include "platform/platform.h"
@@ -16,7 +19,12 @@ namespace rimeholt::demo {
 
 class Recorder final : public Platform {
 public:
-    Recorder(Platform& machine, std::ostream& out) : machine_(machine), writer_(out) {}
+    // The demo goes to `out`; should it fail to be written, the end of the program says so
+    // in one line on `messages`, naming the file `name`, and the status is 1.
+    Recorder(Platform& machine, std::ostream& out, std::string name = "the demo", std::ostream& messages = std::cerr)
+        : machine_(machine), writer_(out), name_(std::move(name)), messages_(messages)
+    {
+    }
 
     // The game whose check values go into the demo; runGame shows it before start-up.
     void watch(const Game& game) { game_ = &game; }
@@ -48,6 +56,8 @@ private:
 
     Platform& machine_;
     DemoWriter writer_;
+    std::string name_;
+    std::ostream& messages_;
     const Game* game_ = nullptr;
 };
 

@@ -1,5 +1,6 @@
 // A game reduced to one number, to tell whether two runs of it went the same way: the
-// counters, the random generator, every live object and the picture on show. Demos carry
+// counters, the random generator, every object a later frame can read (the live ones, the
+// held snowball, and the killed ones a snowman still carries) and the picture on show. Demos carry
 // these values so that playing one back can prove it shows what was recorded.
 #pragma once
 

@@ -69,6 +69,18 @@ public:
         compactIfWorthIt();
     }
 
+    // Visits the entries front to back without changing anything: for the check values,
+    // which look at every list on every frame.
+    template <typename Visit>
+    void look(Visit&& visit) const
+    {
+        for (const T* entry : entries_) {
+            if (entry != nullptr) {
+                visit(entry);
+            }
+        }
+    }
+
     // The entries front to back; for tests and tools that look at a list from outside.
     std::vector<T*> snapshot() const
     {

@@ -33,9 +33,11 @@ constexpr std::size_t mostFramesPlayed = 400;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace rimeholt;
-    demo::Demo read;
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    demo::DemoSummary read;
     try {
-        read = demo::parseDemo(data, size, "fuzz.demo");
+        std::istringstream in(bytes);
+        read = demo::checkDemo(in, "fuzz.demo");
     } catch (const demo::DemoError& error) {
         const std::string message = error.what();
         if (message.rfind("fuzz.demo: ", 0) != 0 || message.find('\n') != std::string::npos) {
@@ -43,13 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
-    if (read.frames.size() > mostFramesPlayed) {
+    if (read.frames > mostFramesPlayed) {
         return 0;
     }
     testing::ScriptedPlatform machine;
     std::ostringstream report;
     std::ostringstream messages;
-    demo::Player player(machine, read, "fuzz.demo", demo::Player::Pace::fastest, report, messages);
+    std::istringstream in(bytes);
+    demo::DemoReader reader(in, "fuzz.demo");
+    demo::Player player(machine, reader, "fuzz.demo", demo::Player::Pace::fastest, report, messages);
     try {
         runGame(player, [&](const Game& game) { player.watch(game); });
     } catch (const testing::ProgramEnded& ended) {

@@ -80,7 +80,7 @@ class RecordAndPlayBack(DemoTestCase):
         self.assertEqual(game.wait_exit(5), 0, game.stderr())
         with open(demo, "rb") as f:
             recorded = f.read()
-        self.assertTrue(recorded.startswith(MAGIC + b"\x01"))
+        self.assertTrue(recorded.startswith(MAGIC + b"\x02"))
 
         # Played back in the window: every frame's check matches, or it stops with status 1.
         started = time.monotonic()
@@ -141,9 +141,10 @@ class BrokenFiles(DemoTestCase):
             "empty.demo": (b"", "is empty"),
             "picture.demo": (b"\x89PNG\r\n\x1a\n" + bytes(40), "is not a Rimeholt demo"),
             "future.demo": (bytes(future), "is a demo of version 7, from a newer Rimeholt"),
-            "truncated.demo": (good[: len(good) - 9], "is cut off"),
+            "truncated.demo": (MAGIC, "is cut off before its version"),
             "damaged.demo": (bytes(damaged), "is corrupted"),
-            "header.demo": (MAGIC + b"\x01" + struct.pack("<H", 7), "is cut off before its seed"),
+            "header.demo": (MAGIC + b"\x02" + struct.pack("<H", 7), "is cut off before its seed"),
+            "older.demo": (MAGIC + b"\x01" + good[len(MAGIC) + 1:], "is a demo of version 1, from an older Rimeholt"),
         }
         for name, (content, problem) in cases.items():
             with self.subTest(file=name):
@@ -162,8 +163,9 @@ class BrokenFiles(DemoTestCase):
     def test_missing_files_and_files_that_cannot_be_created(self):
         missing = self.path("nowhere.demo")
         cases = [
-            (("--play", missing), f"rimeholt: {missing}: cannot be opened\n"),
-            (("--timedemo", missing, "--headless"), f"rimeholt: {missing}: cannot be opened\n"),
+            (("--play", missing), f"rimeholt: {missing}: cannot be opened (No such file or directory)\n"),
+            (("--timedemo", missing, "--headless"),
+             f"rimeholt: {missing}: cannot be opened (No such file or directory)\n"),
             (("--record", self.path("no/such/folder/x.demo")),
              f"rimeholt: {self.path('no/such/folder/x.demo')}: cannot be created (No such file or directory)\n"),
             (("--record", self.folder), f"rimeholt: {self.folder}: cannot be created (Is a directory)\n"),
@@ -174,6 +176,33 @@ class BrokenFiles(DemoTestCase):
                 self.assertEqual(game.wait_exit(10), 1)
                 self.assertEqual(game.stderr(), message)
                 self.assertEqual(SERVER.windows_named("Rimeholt"), [])
+
+
+class RecordingsThatFail(DemoTestCase):
+    def test_a_start_that_fails_leaves_an_earlier_recording_as_it_was(self):
+        with open(REFERENCE, "rb") as f:
+            earlier = f.read()
+        cases = [
+            ("no display", None, (), 1),
+            ("a scale too large for the 1024 x 768 screen", "ours", ("--scale", "2"), 2),
+        ]
+        for what, server, extra, expected in cases:
+            with self.subTest(what):
+                path = self.path("earlier.demo")
+                with open(path, "wb") as f:
+                    f.write(earlier)
+                game = self.start("--record", path, *extra, server=server)
+                self.assertEqual(game.wait_exit(10), expected, game.stderr())
+                with open(path, "rb") as f:
+                    self.assertEqual(f.read(), earlier)
+
+    def test_a_recording_that_cannot_be_written_says_so_and_fails(self):
+        game = self.start("--record", "/dev/full")
+        self.play_a_game(game, 1.5)
+        SERVER.xdotool("key", "Escape")
+        self.assertEqual(game.wait_exit(5), 1, game.stderr())
+        self.assertEqual(game.stderr(), "rimeholt: /dev/full: cannot be written (No space left on device); "
+                                        "nothing of the game was saved\n")
 
 
 class Reference(DemoTestCase):
