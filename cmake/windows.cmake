@@ -10,9 +10,6 @@
 set(RIMEHOLT_WINDOWS_ZIP_DIR ${PROJECT_BINARY_DIR} CACHE PATH "Where the Windows archive is written")
 find_program(RIMEHOLT_PYTHON NAMES python3 REQUIRED)
 
-# Every program links statically: libstdc++, libgcc and winpthreads are in the exe.
-add_link_options(-static)
-
 # The icon (from the same PNG icons as Linux's) and the version information.
 set(windows_icons 16 32 48 64 128 256)
 list(TRANSFORM windows_icons REPLACE "(.+)" "${PROJECT_SOURCE_DIR}/packaging/icons/icon-\\1.png")
@@ -22,7 +19,10 @@ add_custom_command(OUTPUT ${RIMEHOLT_ICO}
     DEPENDS ${windows_icons} ${PROJECT_SOURCE_DIR}/tools/windows/make-ico
     COMMENT "Packing the game's icons into rimeholt.ico")
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/rimeholt.rc.in ${PROJECT_BINARY_DIR}/rimeholt.rc @ONLY)
-set_source_files_properties(${PROJECT_BINARY_DIR}/rimeholt.rc PROPERTIES OBJECT_DEPENDS ${RIMEHOLT_ICO})
+add_custom_target(rimeholt_icon DEPENDS ${RIMEHOLT_ICO})
+add_dependencies(rimeholt rimeholt_icon)
+set_source_files_properties(${PROJECT_BINARY_DIR}/rimeholt.rc TARGET_DIRECTORY rimeholt
+    PROPERTIES OBJECT_DEPENDS ${RIMEHOLT_ICO})
 
 # A GUI program: Explorer opens no console for it (src/system/startup_windows.cpp gives it
 # the streams of a console it was started from). Stripped in a release build.
@@ -36,16 +36,20 @@ set(RIMEHOLT_WINDOWS_ZIP ${RIMEHOLT_WINDOWS_ZIP_DIR}/${windows_zip_name}.zip)
 set(windows_readme ${PROJECT_BINARY_DIR}/README.txt)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt.in ${windows_readme} @ONLY NEWLINE_STYLE CRLF)
 file(GLOB windows_licences ${RIMEHOLT_WINDOWS_DEPS}/licences/*.txt)
+# Lists go to the script with "|" between their items; a ";" would split the command.
+string(REPLACE ";" "|" windows_pictures "${RIMEHOLT_ASSET_SOURCES}")
+string(REPLACE ";" "|" windows_licence_list "${windows_licences}")
 add_custom_command(OUTPUT ${RIMEHOLT_WINDOWS_ZIP}
     COMMAND ${CMAKE_COMMAND}
         -DSTAGE=${PROJECT_BINARY_DIR}/zip/${windows_zip_name} -DZIP=${RIMEHOLT_WINDOWS_ZIP}
-        -DPROGRAM=$<TARGET_FILE:rimeholt> "-DPICTURES=${RIMEHOLT_ASSET_SOURCES}"
+        -DPROGRAM=$<TARGET_FILE:rimeholt> "-DPICTURES=${windows_pictures}"
         -DLICENCE=${PROJECT_SOURCE_DIR}/LICENSE -DREADME=${windows_readme}
-        "-DTHIRD_PARTY=${windows_licences}"
+        "-DTHIRD_PARTY=${windows_licence_list}"
         -P ${PROJECT_SOURCE_DIR}/tools/windows/make-zip.cmake
     DEPENDS rimeholt ${RIMEHOLT_ASSET_SOURCES} ${PROJECT_SOURCE_DIR}/LICENSE ${windows_readme} ${windows_licences}
         ${PROJECT_SOURCE_DIR}/tools/windows/make-zip.cmake
-    COMMENT "Packing ${windows_zip_name}.zip")
+    COMMENT "Packing ${windows_zip_name}.zip"
+    VERBATIM)
 add_custom_target(rimeholt_windows_zip ALL DEPENDS ${RIMEHOLT_WINDOWS_ZIP})
 
 # ---------------------------------------------------------------------------------------

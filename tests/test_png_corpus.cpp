@@ -80,7 +80,8 @@ Tally checkFolder(const fs::path& folder)
             EXPECT_FALSE(mustDecode) << message;
             EXPECT_TRUE(message.starts_with(name + ": ") && message.size() > name.size() + 2) << message;
         }
-        EXPECT_LT(rimeholt::testing::peakMemoryKilobytes() - peakBefore, memoryBudgetKilobytes) << "kilobytes of peak memory";
+        EXPECT_LT(rimeholt::testing::peakMemoryKilobytes() - peakBefore, memoryBudgetKilobytes)
+            << "kilobytes of peak memory";
     }
     return tally;
 }

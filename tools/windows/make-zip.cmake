@@ -1,6 +1,7 @@
 # Puts the Windows archive together (cmake -P, from cmake/windows.cmake): STAGE is the
 # folder the archive unpacks to, filled afresh with PROGRAM, PICTURES, LICENCE as
 # LICENSE.txt, README and the THIRD_PARTY licences (in licences/), then packed into ZIP.
+# PICTURES and THIRD_PARTY are lists with "|" between their items.
 # Text files get Windows' line endings, so Notepad of any age shows them right.
 foreach(variable STAGE ZIP PROGRAM PICTURES LICENCE README)
     if(NOT DEFINED ${variable} OR "${${variable}}" STREQUAL "")
@@ -15,6 +16,9 @@ function(copy_text from to)
     string(REPLACE "\n" "\r\n" text "${text}")
     file(WRITE ${to} "${text}")
 endfunction()
+
+string(REPLACE "|" ";" PICTURES "${PICTURES}")
+string(REPLACE "|" ";" THIRD_PARTY "${THIRD_PARTY}")
 
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE})
