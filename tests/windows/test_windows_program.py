@@ -25,9 +25,10 @@ import zipfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
 from xharness import (  # noqa: E402
     PICTURES, Game, XServer, equal_fraction, first_difference, game_environment, is_title,
-    save_screenshot, wait_snowball, white_reach)
+    save_screenshot, wait_snowball, wait_until, white_reach)
 
 from PIL import Image  # noqa: E402
+from Xlib import X  # noqa: E402
 
 ARGS = None
 SERVER = None
@@ -142,21 +143,26 @@ class TheWindow(unittest.TestCase):
         for name in PICTURES:
             with open(os.path.join(elsewhere, name), "wb") as f:
                 f.write(b"not a picture")
+        linux_title = None
+        if ARGS.linux:
+            # Linux's first and gone: a window of another program would take the keys.
+            linux = start_linux()
+            linux_title = self.start_to_title(linux)
+            linux.kill()
+            wait_until(lambda: not SERVER.windows_named("Rimeholt"), 5, what="Linux's window to go")
+            # The focus it took goes nowhere when it goes; give the keys back to the window
+            # under the pointer, as the server started.
+            SERVER.x.set_input_focus(X.PointerRoot, X.RevertToPointerRoot, X.CurrentTime)
+            SERVER.x.sync()
+        else:
+            print("no Linux program given: the title is not compared with Linux's", file=sys.stderr)
         game = start(cwd=elsewhere)
         title = self.start_to_title(game)
         save_screenshot(title, "windows_title.png")
-        if ARGS.linux:
-            linux = start_linux()
-            linux_title = self.start_to_title(linux)
+        if linux_title is not None:
             self.assertEqual(title.tobytes(), linux_title.tobytes(),
                              f"the titles differ first at {first_difference(title, linux_title)}")
-            SERVER.xdotool("key", "Escape")  # the title lets keys go by: Linux's stays
-            linux.kill()
-            time.sleep(0.5)
-        else:
-            print("no Linux program given: the title is not compared with Linux's", file=sys.stderr)
 
-        # Wine's window may not have the focus after another program's: a click gives it.
         SERVER.move_pointer(*game.point(400, 300))
         SERVER.xdotool("click", 1)
         play = game.wait_shot(lambda image: not is_title(image), 10, "play to begin")
@@ -258,4 +264,6 @@ if __name__ == "__main__":
     parser.add_argument("--icons", required=True)
     ARGS, rest = parser.parse_known_args()
     ARGS.zip, ARGS.wine, ARGS.demo, ARGS.icons = map(os.path.abspath, (ARGS.zip, ARGS.wine, ARGS.demo, ARGS.icons))
+    if ARGS.linux:
+        ARGS.linux = os.path.abspath(ARGS.linux)
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
