@@ -48,10 +48,19 @@ def wine_environment(display_name=None):
     return env
 
 
+def wait_for_wine_to_end():
+    """Waits until no program runs in the prefix and its Wine server has ended. Wine's
+    desktop process serves every window of the prefix on the display it started with: one
+    started by a program without a display (a unit test) opens no window for anybody."""
+    server = shutil.which("wineserver") or "/usr/lib/wine/wineserver64"
+    subprocess.run([server, "-w"], env=dict(os.environ, WINEDEBUG="-all"), timeout=120, check=False)
+
+
 def setUpModule():
     global SERVER, UNPACKED, PROGRAM
     if "WINEPREFIX" not in os.environ:
         raise RuntimeError("WINEPREFIX is not set (make test-windows sets one up)")
+    wait_for_wine_to_end()
     parent = tempfile.mkdtemp(prefix="rimeholt-windows-")
     UNPACKED = os.path.join(parent, FOLDER_NAME)
     os.mkdir(UNPACKED)
@@ -67,6 +76,7 @@ def setUpModule():
 
 def tearDownModule():
     if SERVER is not None:
+        wait_for_wine_to_end()
         SERVER.stop()
     if UNPACKED is not None:
         shutil.rmtree(os.path.dirname(os.path.dirname(UNPACKED)), ignore_errors=True)
