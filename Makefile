@@ -27,6 +27,7 @@ test: test-deps
 	$(CMAKE) --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) test-web
+	$(MAKE) test-windows
 
 deps:
 	@./tools/install-packages $(PLAY_PACKAGES)
@@ -210,3 +211,47 @@ test-web: web-configure
 clean: clean-web
 clean-web:
 	rm -rf $(WEB_DIR)/cmake $(WEB_DIR)/site
+
+# ---------------------------------------------------------------------------------------
+# The Windows program, cross-compiled with Debian's MinGW-w64 in $(WINDOWS_DIR):
+# tools/windows/build-deps builds SDL2, libpng, zlib and GoogleTest for Windows from Debian's
+# sources (quick once built, kept in $(WINDOWS_DIR)/deps); the program is linked statically.
+#   make windows       the archive $(WINDOWS_DIR)/rimeholt-<version>-windows-x64.zip
+#   make windows-bench pacing and CPU in a window under Wine, the timedemo beside Linux's
+#   make test-windows  the unit tests, the timedemo and the unpacked archive in a window, all
+#                      under Wine and Xvfb, in one Wine prefix made for the run and removed
+#                      after it; part of make test
+WINDOWS_DIR       ?= build-windows
+WINDOWS_PACKAGES   = g++-mingw-w64-x86-64-posix python3
+WINDOWS_TEST_PACKAGES = $(WINDOWS_PACKAGES) wine64 wine xvfb xdotool python3-xlib python3-pil
+WINDOWS_DEPS       = $(abspath $(WINDOWS_DIR))/deps
+
+.PHONY: windows test-windows windows-bench windows-configure clean-windows
+windows-configure:
+	@./tools/install-packages $(WINDOWS_PACKAGES)
+	./tools/windows/build-deps $(WINDOWS_DIR)
+	$(CMAKE) -S . -B $(WINDOWS_DIR)/cmake -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/windows-toolchain.cmake) \
+	    -DRIMEHOLT_WINDOWS_DEPS=$(WINDOWS_DEPS) -DCMAKE_BUILD_TYPE=Release \
+	    -DRIMEHOLT_WINDOWS_ZIP_DIR=$(abspath $(WINDOWS_DIR)) -DRIMEHOLT_TESTS=ON -DRIMEHOLT_WERROR=ON \
+	    -DRIMEHOLT_LINUX_PROGRAM=$(if $(wildcard $(BUILD_DIR)/rimeholt),$(abspath $(BUILD_DIR))/rimeholt,)
+
+windows: windows-configure
+	$(CMAKE) --build $(WINDOWS_DIR)/cmake -j $(JOBS) --target rimeholt_windows_zip
+	@ls -l $(WINDOWS_DIR)/rimeholt-*-windows-x64.zip
+
+test-windows: windows-configure
+	@./tools/install-packages $(WINDOWS_TEST_PACKAGES)
+	$(CMAKE) --build $(WINDOWS_DIR)/cmake -j $(JOBS)
+	./tools/windows/with-wine-prefix sh -c 'cd $(WINDOWS_DIR)/cmake && ctest --output-on-failure -j $(JOBS)'
+
+# Pacing and CPU of the Windows program under Wine on Xvfb, and its timedemo beside Linux's.
+windows-bench: windows-configure
+	@./tools/install-packages $(WINDOWS_TEST_PACKAGES)
+	$(CMAKE) -S . -B $(WINDOWS_DIR)/cmake -DRIMEHOLT_BENCH=ON
+	$(CMAKE) --build $(WINDOWS_DIR)/cmake -j $(JOBS) --target rimeholt rimeholt_bench_pacing
+	./tools/windows/measure-pacing $(WINDOWS_DIR)/cmake $(BUILD_DIR)
+
+# The libraries in $(WINDOWS_DIR)/deps stay: they change only with Debian's sources.
+clean: clean-windows
+clean-windows:
+	rm -rf $(WINDOWS_DIR)/cmake $(WINDOWS_DIR)/rimeholt-*-windows-x64.zip

@@ -565,7 +565,14 @@ TEST_F(PngFiles, DirectoryIsNotAPicture)
 {
     std::filesystem::create_directory(path("carrot.png"));
 
-    EXPECT_EQ(loadError(path("carrot.png")), path("carrot.png") + ": cannot read (Is a directory)");
+    // Linux opens a folder and fails to read it; Windows does not open it at all. Either
+    // way the cause is named as a folder, not as a missing permission.
+#ifdef _WIN32
+    const std::string failure = ": cannot open (Is a directory)";
+#else
+    const std::string failure = ": cannot read (Is a directory)";
+#endif
+    EXPECT_EQ(loadError(path("carrot.png")), path("carrot.png") + failure);
 }
 
 TEST_F(PngFiles, BrokenFileIsNamed)

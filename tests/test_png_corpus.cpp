@@ -7,8 +7,6 @@
 // and no file may cost the loader more than a few megabytes of memory.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "png/png.h"
+#include "support/process.h"
 
 namespace {
 
@@ -47,13 +46,6 @@ std::vector<std::uint8_t> readBytes(const fs::path& path)
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-long peakKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 struct Tally {
     int decoded = 0;
     int refused = 0;
@@ -73,7 +65,7 @@ Tally checkFolder(const fs::path& folder)
             continue;
         }
         const std::vector<std::uint8_t> bytes = readBytes(path);
-        const long peakBefore = peakKilobytes();
+        const long peakBefore = rimeholt::testing::peakMemoryKilobytes();
         try {
             const rimeholt::Image image = rimeholt::decodePng(bytes.data(), bytes.size(), name);
             ++tally.decoded;
@@ -88,7 +80,8 @@ Tally checkFolder(const fs::path& folder)
             EXPECT_FALSE(mustDecode) << message;
             EXPECT_TRUE(message.starts_with(name + ": ") && message.size() > name.size() + 2) << message;
         }
-        EXPECT_LT(peakKilobytes() - peakBefore, memoryBudgetKilobytes) << "kilobytes of peak memory";
+        EXPECT_LT(rimeholt::testing::peakMemoryKilobytes() - peakBefore, memoryBudgetKilobytes)
+            << "kilobytes of peak memory";
     }
     return tally;
 }

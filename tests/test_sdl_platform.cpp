@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_platform.h"
+#include "support/process.h"
 
 namespace rimeholt {
 namespace {
@@ -26,10 +27,10 @@ protected:
     {
         // The dummy driver asked for by name (SDL itself takes this one only in lower case,
         // alone); no X server.
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        unsetenv("XDG_CURRENT_DESKTOP");
+        testing::setEnvironment("SDL_VIDEODRIVER", "dummy");
+        testing::unsetEnvironment("DISPLAY");
+        testing::unsetEnvironment("WAYLAND_DISPLAY");
+        testing::unsetEnvironment("XDG_CURRENT_DESKTOP");
     }
 };
 

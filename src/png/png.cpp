@@ -11,6 +11,8 @@
 #include <new>
 #include <vector>
 
+#include "system/system.h"
+
 // libpng reports errors by longjmp. The functions below that call setjmp hold nothing
 // but raw pointers and plain values, so the jump never skips a destructor; everything
 // that needs cleaning up is owned by their callers, which turn a failed step into an
@@ -254,7 +256,7 @@ Image loadPng(const std::string& path)
     struct CloseFile {
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
-    std::unique_ptr<std::FILE, CloseFile> file(std::fopen(path.c_str(), "rb"));
+    std::unique_ptr<std::FILE, CloseFile> file(openFile(path, "rb"));
     if (!file) {
         const int error = errno;
         fail(path, std::string("cannot open (") + std::strerror(error) + ")");

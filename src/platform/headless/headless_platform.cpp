@@ -3,18 +3,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
-
 #include "png/png.h"
+#include "system/system.h"
 
 namespace rimeholt {
 
 std::string HeadlessPlatform::executableFolder()
 {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", error);
-    return error ? std::string(".") : program.parent_path().string();
+    return rimeholt::executableFolder();
 }
 
 Image HeadlessPlatform::loadImage(const std::string& path)

@@ -14,6 +14,7 @@
 #include "platform/sdl/sdl_key_codes.h"
 #include "platform/sdl/video_driver.h"
 #include "png/png.h"
+#include "system/system.h"
 
 namespace rimeholt {
 
@@ -22,8 +23,7 @@ namespace {
 // A desktop session shows errors in a box too, since nobody may read standard error there.
 bool onDesktop()
 {
-    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
-    return desktop != nullptr && *desktop != '\0';
+    return errorsShownInABox();
 }
 
 std::optional<MouseButton> mouseButton(std::uint8_t sdlButton)
@@ -68,7 +68,7 @@ SdlPlatform::SdlPlatform(WindowMode mode) : mode_(mode)
         fail(std::string("cannot find the folder of the game (") + SDL_GetError() + ")");
     }
     std::error_code error;
-    std::filesystem::current_path(basePath, error);
+    std::filesystem::current_path(pathFromUtf8(basePath), error);
     const std::string folder = basePath;
     SDL_free(basePath);
     if (error) {

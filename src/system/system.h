@@ -1,0 +1,29 @@
+// What differs between the operating systems the desktop program runs on, behind a few
+// small functions: system_posix.cpp for Linux (and the browser's file system),
+// system_windows.cpp for Windows. CMake compiles one of them.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace rimeholt {
+
+// A path given in UTF-8, as SDL gives the game's folder and as executableFolder() does.
+// On Windows a narrow string is read in the ANSI code page, where "Schnée" is not UTF-8.
+std::filesystem::path pathFromUtf8(std::string_view utf8);
+
+// std::fopen of a UTF-8 path. A folder opened for reading fails with EISDIR on every
+// system (Windows itself would say EACCES, which reads as a permission problem).
+std::FILE* openFile(const std::string& utf8Path, const char* mode);
+
+// The folder the running program lies in, in UTF-8; "." when it cannot be found.
+std::string executableFolder();
+
+// Whether a failure should be shown in a message box as well as on standard error: on a
+// Linux desktop session, where nobody may read standard error, and on Windows when the
+// program was started without a console or a standard error (from Explorer).
+bool errorsShownInABox();
+
+}  // namespace rimeholt

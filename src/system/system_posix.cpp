@@ -1,0 +1,32 @@
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+
+#include "system/system.h"
+
+namespace rimeholt {
+
+std::filesystem::path pathFromUtf8(std::string_view utf8)
+{
+    return std::filesystem::path(utf8);
+}
+
+std::FILE* openFile(const std::string& utf8Path, const char* mode)
+{
+    return std::fopen(utf8Path.c_str(), mode);
+}
+
+std::string executableFolder()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", error);
+    return error ? std::string(".") : program.parent_path().string();
+}
+
+bool errorsShownInABox()
+{
+    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+    return desktop != nullptr && *desktop != '\0';
+}
+
+}  // namespace rimeholt

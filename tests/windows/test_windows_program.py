@@ -1,0 +1,279 @@
+"""The Windows program as a player gets it: the archive unpacked into a folder with a
+non-ASCII name, started under Wine from another working directory, in a real X window on
+Xvfb (tests/window/xharness.py); and its demos beside the Linux program's.
+
+    /usr/bin/python3 test_windows_program.py --zip ARCHIVE --wine tools/windows/wine
+        --demo tests/demo/reference.demo --icons packaging/icons
+        [--linux PATH/TO/LINUX/rimeholt] [--objdump OBJDUMP]
+
+The Wine prefix is the caller's (WINEPREFIX; make test-windows makes one for the run).
+Without --linux the comparisons with Linux's program are skipped.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
+from xharness import (  # noqa: E402
+    PICTURES, Game, XServer, equal_fraction, first_difference, game_environment, is_title,
+    save_screenshot, wait_snowball, wait_until, white_reach)
+
+from PIL import Image  # noqa: E402
+from Xlib import X  # noqa: E402
+
+ARGS = None
+SERVER = None
+UNPACKED = None  # the folder the archive was unpacked to
+PROGRAM = None  # rimeholt.exe in it
+
+FOLDER_NAME = "Schnée Spiel"
+TIMEDEMO_LINE = re.compile(
+    r"^(\d+) frames, (\d+\.\d{3}) s, (\d+\.\d) frames per second, slowest frame (\d+\.\d{3}) ms, "
+    r"final check ([0-9a-f]{16})\n$")
+
+
+def wine_environment(display_name=None):
+    env = game_environment(display_name)
+    env["WINEPREFIX"] = os.environ["WINEPREFIX"]
+    env["WINEDEBUG"] = os.environ.get("WINEDEBUG", "-all")
+    return env
+
+
+def wait_for_wine_to_end():
+    """Waits until no program runs in the prefix and its Wine server has ended. Wine's
+    desktop process serves every window of the prefix on the display it started with: one
+    started by a program without a display (a unit test) opens no window for anybody."""
+    server = shutil.which("wineserver") or "/usr/lib/wine/wineserver64"
+    subprocess.run([server, "-w"], env=dict(os.environ, WINEDEBUG="-all"), timeout=120, check=False)
+
+
+def setUpModule():
+    global SERVER, UNPACKED, PROGRAM
+    if "WINEPREFIX" not in os.environ:
+        raise RuntimeError("WINEPREFIX is not set (make test-windows sets one up)")
+    wait_for_wine_to_end()
+    parent = tempfile.mkdtemp(prefix="rimeholt-windows-")
+    UNPACKED = os.path.join(parent, FOLDER_NAME)
+    os.mkdir(UNPACKED)
+    with zipfile.ZipFile(ARGS.zip) as archive:
+        archive.extractall(UNPACKED)
+    folders = os.listdir(UNPACKED)
+    if len(folders) != 1:
+        raise RuntimeError(f"the archive holds {folders}, not one folder")
+    UNPACKED = os.path.join(UNPACKED, folders[0])
+    PROGRAM = os.path.join(UNPACKED, "rimeholt.exe")
+    SERVER = XServer(800 + 224, 600 + 168)
+
+
+def tearDownModule():
+    if SERVER is not None:
+        wait_for_wine_to_end()
+        SERVER.stop()
+    if UNPACKED is not None:
+        shutil.rmtree(os.path.dirname(os.path.dirname(UNPACKED)), ignore_errors=True)
+
+
+def start(args=(), program=None, server="ours", cwd=None):
+    """The Windows program under Wine, from a working directory of its own (not its folder)."""
+    server = SERVER if server == "ours" else server
+    env = wine_environment(server.name if server is not None else None)
+    return Game(ARGS.wine, server, cwd=cwd, env=env, args=[program or PROGRAM, *args])
+
+
+def start_linux(args=(), server="ours"):
+    server = SERVER if server == "ours" else server
+    env = server.env if server is not None else game_environment()
+    return Game(ARGS.linux, server, env=env, args=args)
+
+
+class TheArchive(unittest.TestCase):
+    def test_holds_the_program_its_pictures_the_licences_and_a_read_me(self):
+        with zipfile.ZipFile(ARGS.zip) as archive:
+            names = archive.namelist()
+        top = {name.split("/")[0] for name in names}
+        self.assertEqual(len(top), 1, top)
+        files = sorted(name.split("/", 1)[1] for name in names if not name.endswith("/"))
+        expected = ["LICENSE.txt", "README.txt", "rimeholt.exe", *PICTURES]
+        for name in expected:
+            self.assertIn(name, files)
+        licences = [name for name in files if name.startswith("licences/")]
+        self.assertEqual(sorted(set(files) - set(expected) - set(licences)), [])
+        # SDL2, libpng and zlib are in the program: their licences go with it.
+        for library in ("SDL2", "libpng", "zlib"):
+            self.assertTrue(any(library in name for name in licences), f"no licence of {library}: {licences}")
+        with open(os.path.join(UNPACKED, "README.txt"), "rb") as f:
+            readme = f.read()
+        self.assertIn(b"rimeholt.exe", readme)
+        self.assertNotIn(b"\n", readme.replace(b"\r\n", b""), "README.txt has a bare line feed")
+
+    def test_the_program_is_a_windows_gui_program_with_icon_and_version_and_no_dll_of_ours(self):
+        with open(PROGRAM, "rb") as f:
+            exe = f.read()
+        self.assertEqual(exe[:2], b"MZ")
+        pe = struct.unpack_from("<I", exe, 0x3C)[0]
+        self.assertEqual(exe[pe:pe + 4], b"PE\0\0")
+        optional = pe + 24
+        self.assertEqual(struct.unpack_from("<H", exe, optional)[0], 0x20B, "not a 64-bit program")
+        # 2 is the GUI subsystem: Explorer opens no console window for it (3 would).
+        self.assertEqual(struct.unpack_from("<H", exe, optional + 68)[0], 2, "not a GUI program")
+        for text in ("FileVersion", "ProductName", "Rimeholt", "rimeholt.exe"):
+            self.assertIn(text.encode("utf-16-le"), exe, f"no {text} in the version information")
+        # The icons are kept in the program as the PNG files they are made of.
+        for size in (16, 32, 48, 256):
+            with open(os.path.join(ARGS.icons, f"icon-{size}.png"), "rb") as f:
+                self.assertIn(f.read(), exe, f"the {size} x {size} icon is not in the program")
+        if ARGS.objdump:
+            dump = subprocess.run([ARGS.objdump, "-p", PROGRAM], capture_output=True, text=True, check=True).stdout
+            dlls = sorted({name.lower() for name in re.findall(r"DLL Name: (\S+)", dump)})
+            self.assertIn("kernel32.dll", dlls)
+            ours = [dll for dll in dlls if re.search(r"sdl|png|zlib|libz|stdc\+\+|gcc|pthread", dll)]
+            self.assertEqual(ours, [], f"DLLs that do not come with Windows: {dlls}")
+
+
+class TheWindow(unittest.TestCase):
+    def start_to_title(self, game):
+        self.addCleanup(game.kill)
+        game.wait_window(timeout=60)
+        return game.wait_title(timeout=30)
+
+    def test_title_is_linuxs_pixel_for_pixel_then_play_a_snowball_and_escape(self):
+        # Started by its full path from another folder: the pictures are found beside it,
+        # in a folder whose name is not ASCII.
+        elsewhere = tempfile.mkdtemp(prefix="rimeholt-elsewhere-")
+        self.addCleanup(shutil.rmtree, elsewhere, True)
+        for name in PICTURES:
+            with open(os.path.join(elsewhere, name), "wb") as f:
+                f.write(b"not a picture")
+        linux_title = None
+        if ARGS.linux:
+            # Linux's first and gone: a window of another program would take the keys.
+            linux = start_linux()
+            linux_title = self.start_to_title(linux)
+            linux.kill()
+            wait_until(lambda: not SERVER.windows_named("Rimeholt"), 5, what="Linux's window to go")
+            # The focus it took goes nowhere when it goes; give the keys back to the window
+            # under the pointer, as the server started.
+            SERVER.x.set_input_focus(X.PointerRoot, X.RevertToPointerRoot, X.CurrentTime)
+            SERVER.x.sync()
+        else:
+            print("no Linux program given: the title is not compared with Linux's", file=sys.stderr)
+        game = start(cwd=elsewhere)
+        title = self.start_to_title(game)
+        save_screenshot(title, "windows_title.png")
+        if linux_title is not None:
+            self.assertEqual(title.tobytes(), linux_title.tobytes(),
+                             f"the titles differ first at {first_difference(title, linux_title)}")
+
+        SERVER.move_pointer(*game.point(400, 300))
+        SERVER.xdotool("click", 1)
+        play = game.wait_shot(lambda image: not is_title(image), 10, "play to begin")
+        background = Image.open(os.path.join(UNPACKED, "bg.png")).convert("RGB")
+        self.assertGreater(equal_fraction(play, background), 0.85)
+
+        # A snowball rolls under the pointer while the button is held.
+        x, y = 300, 250
+        SERVER.move_pointer(*game.point(x, y))
+        SERVER.xdotool("mousedown", 1)
+        try:
+            shot = wait_snowball(game, x, y, 12, timeout=5)
+        finally:
+            SERVER.xdotool("mouseup", 1)
+        save_screenshot(shot, "windows_play.png")
+        self.assertGreaterEqual(white_reach(shot, x, y), 12)
+
+        SERVER.xdotool("key", "Escape")
+        self.assertEqual(game.wait_exit(15), 0, game.stderr())
+        self.assertEqual(game.stderr(), "")
+
+    def test_a_missing_picture_ends_with_status_1_and_one_line_naming_it(self):
+        folder = os.path.join(tempfile.mkdtemp(prefix="rimeholt-missing-"), FOLDER_NAME)
+        self.addCleanup(shutil.rmtree, os.path.dirname(folder), True)
+        shutil.copytree(UNPACKED, folder)
+        os.remove(os.path.join(folder, "coal.png"))
+        game = start(program=os.path.join(folder, "rimeholt.exe"))
+        self.addCleanup(game.kill)
+        status = game.wait_exit(60)
+        lines = game.stderr().splitlines(keepends=True)
+        self.assertEqual(status, 1, lines)
+        self.assertEqual(len(lines), 1, lines)
+        self.assertTrue(lines[0].startswith("rimeholt: cannot load a picture: "), lines[0])
+        self.assertIn("coal.png", lines[0])
+        self.assertTrue(lines[0].endswith("\n") and not lines[0].endswith("\r\n"), repr(lines[0]))
+        self.assertEqual(SERVER.windows_named("Rimeholt"), [], "a window was left open")
+
+
+class Demos(unittest.TestCase):
+    def timedemo(self, run, demo):
+        game = run(["--timedemo", demo, "--headless"], server=None)
+        self.addCleanup(game.kill)
+        status = game.wait_exit(300)
+        return status, game.stdout(), game.stderr()
+
+    def test_the_reference_demos_timedemo_ends_on_linuxs_final_check(self):
+        status, out, err = self.timedemo(start, ARGS.demo)
+        self.assertEqual((status, err), (0, ""))
+        match = TIMEDEMO_LINE.match(out)
+        self.assertIsNotNone(match, repr(out))
+        print(f"Windows under Wine: {out.strip()}", file=sys.stderr)
+        if not ARGS.linux:
+            self.skipTest("no Linux program given")
+        status, linux_out, err = self.timedemo(lambda args, server: start_linux(args, server), ARGS.demo)
+        self.assertEqual((status, err), (0, ""))
+        linux = TIMEDEMO_LINE.match(linux_out)
+        self.assertIsNotNone(linux, repr(linux_out))
+        print(f"Linux:              {linux_out.strip()}", file=sys.stderr)
+        self.assertEqual((match.group(1), match.group(5)), (linux.group(1), linux.group(5)))
+
+    def test_a_game_recorded_on_windows_plays_on_linux(self):
+        if not ARGS.linux:
+            self.skipTest("no Linux program given")
+        folder = tempfile.mkdtemp(prefix="rimeholt-windows-demo-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        demo = os.path.join(folder, "game.demo")
+        game = start(["--record", demo])
+        self.addCleanup(game.kill)
+        game.wait_window(timeout=60)
+        game.wait_title(timeout=30)
+        SERVER.move_pointer(*game.point(150, 300))
+        SERVER.xdotool("click", 1)
+        game.wait_shot(lambda image: not is_title(image), 10, "play to begin")
+        SERVER.xdotool("mousedown", 1, "sleep", "0.5", "mouseup", 1)
+        SERVER.move_pointer(*game.point(148, 298))
+        SERVER.xdotool("key", "2", "sleep", "0.05", "key", "2", "sleep", "0.05", "key", "1")
+        time.sleep(2)
+        SERVER.xdotool("key", "Escape")
+        self.assertEqual(game.wait_exit(15), 0, game.stderr())
+
+        windows_status, windows_out, err = self.timedemo(start, demo)
+        self.assertEqual((windows_status, err), (0, ""))
+        linux_status, linux_out, err = self.timedemo(lambda args, server: start_linux(args, server), demo)
+        self.assertEqual((linux_status, err), (0, ""))
+        windows, linux = TIMEDEMO_LINE.match(windows_out), TIMEDEMO_LINE.match(linux_out)
+        self.assertIsNotNone(windows, repr(windows_out))
+        self.assertIsNotNone(linux, repr(linux_out))
+        self.assertGreater(int(linux.group(1)), 60)
+        self.assertEqual((windows.group(1), windows.group(5)), (linux.group(1), linux.group(5)))
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--zip", required=True)
+    parser.add_argument("--wine", required=True)
+    parser.add_argument("--demo", required=True)
+    parser.add_argument("--linux", default="")
+    parser.add_argument("--objdump", default="")
+    parser.add_argument("--icons", required=True)
+    ARGS, rest = parser.parse_known_args()
+    ARGS.zip, ARGS.wine, ARGS.demo, ARGS.icons = map(os.path.abspath, (ARGS.zip, ARGS.wine, ARGS.demo, ARGS.icons))
+    if ARGS.linux:
+        ARGS.linux = os.path.abspath(ARGS.linux)
+    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
