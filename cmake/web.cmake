@@ -101,6 +101,7 @@ if(RIMEHOLT_TESTS)
         tests/support/expected_text.cpp
         tests/support/png_writer.cpp
         tests/support/scripted_platform.cpp
+        tests/support/process_posix.cpp
     )
     target_include_directories(rimeholt_testing PUBLIC ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(rimeholt_testing PUBLIC rimeholt_game rimeholt_platform rimeholt_png PNG::PNG)
