@@ -127,8 +127,9 @@ std::optional<std::array<int, 4>> frameToCome(SDL_Window* window)
     XSendEvent(x->display, DefaultRootWindow(x->display), False, SubstructureRedirectMask | SubstructureNotifyMask,
                &request);
     XFlush(x->display);
-    // The answer is a property on the window; a manager that answers does so at once.
-    for (int attempt = 0; attempt < 40; ++attempt) {
+    // The answer is a property on the window. A manager answers at once, unless the
+    // machine is busy: it is given a second.
+    for (int attempt = 0; attempt < 200; ++attempt) {
         const std::vector<unsigned long> items = longs(x->display, x->window, extents, XA_CARDINAL);
         if (items.size() == 4) {
             std::array<int, 4> frame{};
