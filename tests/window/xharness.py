@@ -476,7 +476,7 @@ def restore(server, window):
 
 
 FONT_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                           os.pardir, os.pardir, "src", "platform", "font.cpp")
+                           os.pardir, os.pardir, "src", "draw", "font.cpp")
 
 
 def font_art():
