@@ -11,6 +11,7 @@ CMAKE        ?= cmake
 # Debian packages: to build and play, and on top of that to test.
 PLAY_PACKAGES = build-essential cmake pkg-config libsdl2-dev libpng-dev
 TEST_PACKAGES = $(PLAY_PACKAGES) libgtest-dev libbenchmark-dev xvfb xdotool x11-apps \
+                i3-wm openbox wmctrl \
                 python3 python3-xlib python3-pil chromium \
                 dpkg-dev file desktop-file-utils appstream
 # To build the Debian package: dpkg-shlibdeps (dpkg-dev) and file work out its Depends.

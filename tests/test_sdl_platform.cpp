@@ -175,6 +175,93 @@ TEST_F(SdlPlatformTest, PointerOverTheBlackAroundTheAreaCountsOnlyWithAButtonHel
                            });
 }
 
+void pushWindowEvent(Uint8 what)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    push(event);
+}
+
+struct AreaPointer {
+    int x, y;
+    bool operator==(const AreaPointer&) const = default;
+};
+
+AreaPointer areaPointer(SdlPlatform& platform)
+{
+    return {platform.mouseX(), platform.mouseY()};
+}
+
+TEST_F(SdlPlatformTest, TheAreaMovedUnderAStillPointerMapsItAgain)
+{
+    SdlPlatform platform(WindowMode{2, false});
+    platform.openWindow(Canvas::width, Canvas::height, 60, "Rimeholt test");
+    // Held at window (801, 601): area (400, 300).
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 801, 601);
+    platform.flushKeys();
+    EXPECT_EQ(areaPointer(platform), (AreaPointer{400, 300}));
+
+    struct Step {
+        int width, height;
+        bool held;
+        AreaPointer seen;  // where the game sees the still pointer in the window's new layout
+    };
+    for (const Step step : {
+             // Scale 1 centred in 1000 x 700: the area starts at (100, 50).
+             Step{1000, 700, true, {701, 551}},
+             // Back to scale 2: inside the area, which counts without a button too.
+             Step{1600, 1200, false, {400, 300}},
+             // Scale 1 at (0, 0): past the area's corner with no button held, the last
+             // place seen stays.
+             Step{800, 600, false, {400, 300}},
+             // Held there, it counts beyond the edge.
+             Step{810, 600, true, {796, 601}},
+         }) {
+        if (step.held != platform.mouseDown(MouseButton::left)) {
+            pushButton(step.held ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 801, 601);
+            platform.flushKeys();
+        }
+        SDL_SetWindowSize(platform.window(), step.width, step.height);
+        platform.sleep(1);  // the window's events come in; the frame is laid out anew
+        EXPECT_EQ(platform.viewport().windowWidth, step.width);
+        EXPECT_EQ(areaPointer(platform), step.seen) << "in a window of " << step.width << " x " << step.height;
+    }
+}
+
+TEST_F(SdlPlatformTest, ABatchOfWindowEventsShowsTheFrameOnce)
+{
+    SdlPlatform platform(WindowMode{2, false});
+    platform.openWindow(Canvas::width, Canvas::height, 60, "Rimeholt test");
+    platform.flip();
+    platform.sleep(1);
+    std::uint64_t sent = platform.framesSent();
+
+    // A resize as X reports it: the size changed, then resized and uncovered.
+    SDL_SetWindowSize(platform.window(), 1000, 700);
+    pushWindowEvent(SDL_WINDOWEVENT_RESIZED);
+    pushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    platform.sleep(2);
+    EXPECT_EQ(platform.framesSent() - sent, 1U) << "shown once for the batch";
+    EXPECT_EQ(platform.viewport().windowWidth, 1000);
+    sent = platform.framesSent();
+
+    // A flip is shown once, in the sleep after it; a sleep with nothing new sends nothing.
+    platform.flip();
+    EXPECT_EQ(platform.framesSent(), sent) << "sent before the sleep";
+    platform.sleep(1);
+    platform.sleep(1);
+    EXPECT_EQ(platform.framesSent() - sent, 1U);
+    sent = platform.framesSent();
+
+    // On a screen that waits for a click, an uncovered window is shown again at once.
+    pushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    pushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10);
+    platform.waitMouse();
+    EXPECT_EQ(platform.framesSent() - sent, 1U);
+}
+
 TEST_F(SdlPlatformTest, TheScreenSaverIsHeldOffOnlyInPlay)
 {
     SdlPlatform platform;

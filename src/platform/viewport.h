@@ -28,6 +28,7 @@ struct Viewport {
     int width = 0;
     int height = 0;
 
+    bool operator==(const Viewport&) const = default;
     // A window with no pixels shows nothing.
     bool empty() const { return width <= 0 || height <= 0; }
     bool inArea(AreaPoint point) const

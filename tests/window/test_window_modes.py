@@ -196,7 +196,7 @@ class ScaledWindows(unittest.TestCase):
         server.xdotool("key", "Escape")
         self.assertEqual(game.wait_exit(5), 0, game.stderr())
 
-    def test_fullscreen_asks_for_the_whole_screen_and_lays_the_area_out_in_it(self):
+    def test_fullscreen_with_no_window_manager_takes_the_whole_screen_itself(self):
         screen = (1920, 1080)
         server = XServer(*screen)
         self.addCleanup(server.stop)
@@ -224,25 +224,27 @@ class ScaledWindows(unittest.TestCase):
             return False
         wait_until(asked_for_fullscreen, 5, what="the window to ask for the whole screen")
 
-        # There is no window manager here to act on that: do what it would, cover the screen.
-        server.xdotool("windowmove", game.window.id, 0, 0, "windowsize", game.window.id, *screen)
+        # Nobody here acts on that: the game covers the screen itself.
         wait_until(lambda: game.locate() == screen and game.origin == (0, 0), 5, what="the window to cover the screen")
         # 1920 / 800 and 1080 / 600 round down to 2 and 1: scale 1, centred, black around it.
         self.assertEqual(layout(*screen), (560, 240, 800, 600))
         self.wait_view(game, title, screen, "the title on the whole screen")
 
+        # A press at the screen's centre is the area's centre, (400, 300): the snowball
+        # rolls there, and nowhere else.
         time.sleep(0.3)
         server.move_pointer(860, 440)
         server.xdotool("click", 1)
         wait_until(lambda: not is_title(game.window_shot().crop((560, 240, 1360, 840))), 5, what="play to begin")
+        server.move_pointer(960, 540)
         server.xdotool("mousedown", 1)
         try:
-            wait_snowball(game, 860, 440, 12)
+            shot = wait_snowball(game, 960, 540, 12)
         finally:
             server.xdotool("mouseup", 1)
+        save_screenshot(shot, "fullscreen_no_window_manager.png")
         server.xdotool("key", "Escape")
         self.assertEqual(game.wait_exit(5), 0, game.stderr())
-
 
 if __name__ == "__main__":
     if len(sys.argv) < 2:

@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import (  # noqa: E402
     SKY, RED, Game, XServer, colour_counts, equal_fraction, expected_view, first_difference,
     input_focus, is_title, layout, read_score, save_screenshot, wait_game_over, wait_snowball,
-    wait_until)
+    wait_until, white_reach)
 
 EXECUTABLE = None
 SCREEN = (2048, 1536)
@@ -166,6 +166,29 @@ class ResizedWindow(unittest.TestCase):
         self.server.xdotool("key", "Escape")
         self.assertEqual(game.wait_exit(5), 0, game.stderr())
         self.assertEqual(game.stderr(), "")
+
+    def test_a_still_pointer_is_read_where_it_is_over_the_area_after_a_resize(self):
+        # Scale 2 at the screen's corner, held at window (801, 601), area (400, 300). The
+        # window shrinks to 1000 x 700 under the still pointer: the area is at scale 1 from
+        # (100, 50) now, the pointer over area (701, 551), and the snowball rolls there.
+        game, _ = self.start()
+        self.resize(game, 1600, 1200)
+        self.server.move_pointer(801, 601)
+        self.server.xdotool("click", 1)
+        wait_until(lambda: not is_title(game.window_shot().resize((800, 600), Image.NEAREST)), 5,
+                   what="play to begin")
+        self.server.xdotool("mousedown", 1)
+        try:
+            wait_snowball(game, 801, 601, 12)
+            self.resize(game, 1000, 700)
+            self.assertEqual(self.server.pointer(), (801, 601), "the pointer moved")
+            with self.watching(game):
+                shot = wait_snowball(game, 801, 601, 6)
+        finally:
+            self.server.xdotool("mouseup", 1)
+        self.assertLess(white_reach(shot, 500, 350), 3, "a snowball where the pointer was in the old layout")
+        self.server.xdotool("key", "Escape")
+        self.assertEqual(game.wait_exit(5), 0, game.stderr())
 
     def wait_play_laid_out(self, game, background):
         """Waits for the next frames to be laid out in the window's new size (a slow build

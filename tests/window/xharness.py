@@ -579,3 +579,68 @@ def wait_snowball(game, x, y, radius, timeout=3):
         shot = game.window_shot()
         return shot if white_reach(shot, x, y) >= radius else None
     return wait_until(rolled, timeout, what=f"a snowball under the pointer at {(x, y)} of the window")
+
+
+# --- window managers ---------------------------------------------------------------
+
+class WindowManager:
+    """A real window manager (i3 or openbox) on an XServer, stopped by its pid. i3 gets a
+    configuration of its own: no first-run wizard, and a bar along the bottom, as players
+    have."""
+
+    def __init__(self, server, name):
+        self.server = server
+        self.scratch = tempfile.mkdtemp(prefix=f"rimeholt-{name}-")
+        if name == "i3":
+            config = os.path.join(self.scratch, "config")
+            with open(config, "w", encoding="utf-8") as f:
+                f.write("font pango:monospace 8\nbar {\n    status_command true\n}\n")
+            command = ["i3", "-c", config]
+        else:
+            command = [name]
+        self.process = subprocess.Popen(command, env=dict(server.env, HOME=self.scratch),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                        start_new_session=True)
+        atexit.register(self.stop)
+        check = server.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
+
+        def running():
+            if self.process.poll() is not None:
+                raise RuntimeError(f"{name} exited with status {self.process.returncode}")
+            return server.root.get_full_property(check, Xatom.WINDOW) is not None
+        wait_until(running, 10, what=f"{name} to manage the screen")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        shutil.rmtree(self.scratch, ignore_errors=True)
+
+
+def managed_window(server, caption, game):
+    """The game's window under a window manager, which puts it in a frame of its own: found
+    anywhere in the tree."""
+    def find(window, depth):
+        for child in window.query_tree().children:
+            try:
+                if child.get_wm_name() == caption and child.get_attributes().map_state == X.IsViewable:
+                    return child
+            except xerror.XError:
+                continue
+            if depth > 0:
+                found = find(child, depth - 1)
+                if found is not None:
+                    return found
+        return None
+
+    def appeared():
+        if not game.running():
+            raise RuntimeError(f"the game exited ({game.process.returncode}); stderr: {game.stderr()!r}")
+        return find(server.root, 3)
+    game.window = wait_until(appeared, 10, what=f"the {caption} window")
+    game.locate()
+    return game.window

@@ -1,20 +1,21 @@
 // The real platform: an SDL2 window showing the canvas, input from SDL's events, a paced
 // flip. It is the only part of the program that knows about SDL.
+//
+// Everything here runs on the game's one thread. A flip keeps a copy of the canvas; the
+// sleep that follows it scales that copy into the window and sends it to the display, then
+// waits out the rest of its time.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "draw/canvas.h"
 #include "platform/pacer.h"
 #include "platform/platform.h"
-#include "platform/sdl/sdl_frame_sender.h"
 #include "platform/viewport.h"
 
 union SDL_Event;
-struct SDL_Surface;
 struct SDL_Window;
 
 namespace rimeholt {
@@ -56,32 +57,54 @@ public:
     // One line on standard error (and a message box on a desktop), then exit status 1.
     [[noreturn]] void fail(const std::string& message);
 
-    // The largest scale whose window fits in the screen's usable area (without panels and
-    // docks); 1 even when not even that fits.
+    // The largest scale whose window, with the frame the window manager puts around it,
+    // fits in the screen's usable area (without panels and docks); 1 even when not even
+    // that fits.
     int largestScale();
 
     // Where the last frame was shown: the window's size and the area's place in it.
     const Viewport& viewport() const { return viewport_; }
+    // How many times a picture has been sent to the window.
+    std::uint64_t framesSent() const { return framesSent_; }
+    // The window, once open (for the tests, which resize it as a window manager would).
+    SDL_Window* window() const { return window_; }
 
 protected:
     [[noreturn]] void endProgram(int status) override;
 
 private:
-    // Handles every pending event without waiting.
-    void pumpEvents();
+    // Where the pointer was last reported, in window pixels, and the buttons held then:
+    // when the area moves under a still pointer, it is mapped again from here.
+    struct WindowPointer {
+        bool known = false;
+        int x = 0;
+        int y = 0;
+        std::uint32_t buttons = 0;
+    };
+
+    // --- waits (sdl_waits.cpp)
     // Handles events, sleeping in the event queue, until `count` moves on from its value now.
     void waitForPress(std::uint64_t (InputState::*count)() const);
+
+    // --- events (sdl_events.cpp)
+    // Handles every pending event without waiting.
+    void pumpEvents();
     // Feeds one event to the input state, or to the window.
     void handle(const SDL_Event& event);
     // Feeds a pointer position in window pixels, mapped to the drawing area.
     void pointerAt(int windowX, int windowY, bool buttonHeld);
-    // Shows the canvas laid out in the window's size now.
+
+    // --- the window and what it shows (sdl_window.cpp)
+    // Keeps the canvas as the frame to show next.
+    void keepFrame();
+    // Shows the kept frame if it has not been shown yet, or again if the window asked for
+    // it (resized, uncovered): one picture however many window events came in a batch.
+    void showDue();
+    // Shows the kept frame laid out in the window's size now.
     void present();
-    // Scales `area` (the canvas's pixels) into the window's surface and sends it to the
-    // display: on the sender's thread, or on this one where there is none.
-    void send(SDL_Surface* surface, const Viewport& viewport, bool whole, const std::uint32_t* area);
-    // Waits until the frame on its way to the display has arrived.
-    void finishSending();
+    // The window manager took the window into or out of full screen.
+    void fullScreenChanged(bool fullscreen);
+
     // Closes the window and SDL, except on X11, where the server does it at exit.
     void shutDown();
 
@@ -90,19 +113,26 @@ private:
     Canvas canvas_;
     FramePacer pacer_;
     InputState input_;
+    WindowPointer pointer_;
     // The layout of the last frame shown, by which the pointer is mapped back.
     Viewport viewport_ = layoutViewport(Canvas::width, Canvas::height, Canvas::width, Canvas::height);
+    // The last frame flipped (a copy, since the game draws the next on the canvas), whether
+    // it is still to be shown, and whether the window needs it shown again.
+    std::vector<std::uint32_t> frame_;
+    bool frameDue_ = false;
+    bool redrawDue_ = false;
     // The window surface of the last frame shown, and whether the next frame must draw and
     // send all of the window, the black around the area too.
     const void* lastSurface_ = nullptr;
     bool wholeWindowDue_ = true;
     // For windows whose pixels are not 32-bit XRGB: the scaled frame before conversion.
     std::vector<std::uint32_t> staging_;
-    // Under X, frames are sent from a thread of their own; elsewhere (Wayland's window
-    // surface is drawn with OpenGL, whose context belongs to one thread) from this one.
-    std::optional<SdlFrameSender> sender_;
-    // The frame the sender is sending: a copy of the canvas, which the game draws on.
-    std::vector<std::uint32_t> shown_;
+    // The window's size out of full screen, and whether the window manager has it full
+    // screen now, as far as the game knows.
+    int windowedWidth_ = 0;
+    int windowedHeight_ = 0;
+    bool fullscreenNow_ = false;
+    std::uint64_t framesSent_ = 0;
 };
 
 }  // namespace rimeholt

@@ -1,0 +1,84 @@
+// The platform's flips and waits: a flip paced to its target, the sleep that follows it
+// (which sends the frame to the window first), and the waits for a click or a key.
+#include <SDL.h>
+
+#include "platform/sdl/clock.h"
+#include "platform/sdl/sdl_platform.h"
+
+namespace rimeholt {
+
+void SdlPlatform::flip()
+{
+    pumpEvents();
+    if (mode_.paced) {
+        sleepUntil(pacer_.showTime(monotonicNanoseconds() / 1'000'000) * 1'000'000);
+    }
+    keepFrame();
+    // A timed demo sleeps between none of its frames: each one is shown at once.
+    if (!mode_.paced) {
+        showDue();
+    }
+}
+
+void SdlPlatform::sleep(int milliseconds)
+{
+    const std::int64_t deadline = monotonicNanoseconds() + std::int64_t{milliseconds} * 1'000'000;
+    // The frame just flipped is scaled and sent now: the game does nothing else while it
+    // sleeps, and its time is part of the sleep, not added to it.
+    showDue();
+    pumpEvents();
+    showDue();
+    // Events are waited for in whole milliseconds of SDL's clock, which can end a little
+    // early or late; the last stretch is slept to the nanosecond, so that the sleep is never
+    // short and leaves the frame its time.
+    for (int wait = eventWaitMilliseconds(deadline, monotonicNanoseconds()); wait > 0;
+         wait = eventWaitMilliseconds(deadline, monotonicNanoseconds())) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, wait) != 0) {
+            handle(event);
+            pumpEvents();
+            showDue();
+        }
+    }
+    // Events that come now wait for the next flip (or wait), which shows what they ask.
+    pumpEvents();
+    sleepUntil(deadline);
+}
+
+void SdlPlatform::waitMouse()
+{
+    waitForPress(&InputState::buttonPresses);
+    // Play starts: the player may steer with the mouse alone for long.
+    SDL_DisableScreenSaver();
+}
+
+int SdlPlatform::waitKey()
+{
+    // The game is over, and the screen may wait for a key a long time. (SDL 2.26 on X with
+    // no D-Bus screen saver service does not lift the XScreenSaverSuspend it made for play,
+    // so there the X saver stays off until the game ends.)
+    SDL_EnableScreenSaver();
+    waitForPress(&InputState::keyPresses);
+    return input_.lastKey();
+}
+
+void SdlPlatform::waitForPress(std::uint64_t (InputState::*count)() const)
+{
+    const std::uint64_t before = (input_.*count)();
+    showDue();
+    while ((input_.*count)() == before) {
+        SDL_Event event;
+        if (SDL_WaitEvent(&event) == 0) {
+            fail(std::string("lost the connection to the display (") + SDL_GetError() + ")");
+        }
+        handle(event);
+        // The rest of the batch, up to the press waited for: what comes after it is the
+        // game's to read after the wait.
+        while ((input_.*count)() == before && SDL_PollEvent(&event) != 0) {
+            handle(event);
+        }
+        showDue();
+    }
+}
+
+}  // namespace rimeholt

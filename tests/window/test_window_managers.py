@@ -1,0 +1,140 @@
+"""The window under real window managers, each started on a private Xvfb by the test:
+leaving full screen under i3 gives back a window that fits on the screen; under openbox,
+full screen given to a window of a fixed size fills the screen with the area centred, and
+--scale is refused when the window with its title bar would not fit.
+
+    /usr/bin/python3 test_window_managers.py PATH/TO/rimeholt
+"""
+
+import os
+import subprocess
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xharness import (  # noqa: E402
+    Game, WindowManager, XServer, expected_view, first_difference, managed_window, wait_until)
+
+EXECUTABLE = None
+
+
+def reference_title(server):
+    """The title screen as the game shows it in its own 800 x 600 window, with no window
+    manager yet."""
+    game = Game(EXECUTABLE, server)
+    try:
+        game.wait_window()
+        return game.wait_title()
+    finally:
+        game.kill()
+
+
+class Managed(unittest.TestCase):
+    def start(self, screen, manager, args):
+        """A server, the title as it must look, then the window manager and the game under it."""
+        server = XServer(*screen)
+        self.addCleanup(server.stop)
+        title = reference_title(server)
+        wm = WindowManager(server, manager)
+        self.addCleanup(wm.stop)
+        game = Game(EXECUTABLE, server, args=args)
+        self.addCleanup(game.kill)
+        managed_window(server, "Rimeholt", game)
+        return server, game, title
+
+    def wait_geometry(self, game, condition, what):
+        def now():
+            size = game.locate()
+            return (game.origin, size) if condition(game.origin, size) else None
+        try:
+            return wait_until(now, 10, what=what)
+        except TimeoutError:
+            self.fail(f"{what}: the window is {game.locate()} at {game.origin}")
+
+    def wait_view(self, game, title, size, what):
+        expected = expected_view(title, *size)
+        last = []
+
+        def shows():
+            last[:] = [game.window_shot()]
+            return last[0].tobytes() == expected.tobytes()
+        try:
+            wait_until(shows, 10, what=what)
+        except TimeoutError:
+            self.fail(f"{what}: first difference (place, seen, expected) {first_difference(last[0], expected)}")
+
+    def assert_on_screen(self, server, game):
+        (x, y), (width, height) = game.origin, game.locate()
+        self.assertTrue(x >= 0 and y >= 0 and x + width <= server.width and y + height <= server.height,
+                        f"{width}x{height} at ({x}, {y}) does not lie on the {server.width}x{server.height} screen")
+
+    def test_leaving_full_screen_under_i3_gives_back_a_window_that_fits(self):
+        screen = (1920, 1080)
+        server, game, title = self.start(screen, "i3", ["--fullscreen"])
+        self.wait_geometry(game, lambda origin, size: (origin, size) == ((0, 0), screen), "the whole screen")
+        self.wait_view(game, title, screen, "the title on the whole screen")
+
+        # Out of full screen by the window manager's own command, not the game's.
+        subprocess.run(["i3-msg", "[title=\"^Rimeholt$\"] fullscreen disable"], env=server.env, check=True,
+                       stdout=subprocess.DEVNULL, timeout=10)
+        self.wait_geometry(game, lambda origin, size: size == (800, 600), "a window of the game's own size")
+        self.assert_on_screen(server, game)
+        self.wait_view(game, title, (800, 600), "the title in the window again")
+
+        # And back in: the whole screen again.
+        subprocess.run(["i3-msg", "[title=\"^Rimeholt$\"] fullscreen enable"], env=server.env, check=True,
+                       stdout=subprocess.DEVNULL, timeout=10)
+        self.wait_geometry(game, lambda origin, size: (origin, size) == ((0, 0), screen), "the whole screen again")
+        self.wait_view(game, title, screen, "the title on the whole screen again")
+
+    def test_full_screen_given_by_openbox_to_a_scaled_window_fills_the_screen(self):
+        screen = (2560, 1440)
+        server, game, title = self.start(screen, "openbox", ["--scale", "2"])
+        self.wait_geometry(game, lambda origin, size: size == (1600, 1200), "the window at scale 2")
+        self.assert_on_screen(server, game)
+
+        def wmctrl(action):
+            subprocess.run(["wmctrl", "-i", "-r", str(game.window.id), "-b", f"{action},fullscreen"], env=server.env,
+                           check=True, timeout=10)
+
+        # Scale 2 centred on the whole screen, black around it: (480, 120) and 1600 x 1200.
+        wmctrl("add")
+        self.wait_geometry(game, lambda origin, size: (origin, size) == ((0, 0), screen), "the whole screen")
+        self.wait_view(game, title, screen, "the title at scale 2 on the whole screen")
+
+        wmctrl("remove")
+        self.wait_geometry(game, lambda origin, size: size == (1600, 1200), "the window at scale 2 again")
+        self.assert_on_screen(server, game)
+        self.wait_view(game, title, (1600, 1200), "the title at scale 2 in the window again")
+
+    def test_a_scale_whose_framed_window_does_not_fit_is_refused(self):
+        # openbox's title bar and borders take 20 + 1 rows: the 1200 rows of scale 2 with
+        # them fit on a screen 1221 rows high, not on one of 1200.
+        for height, refused in ((1200, True), (1221, False)):
+            with self.subTest(height=height):
+                server = XServer(1920, height)
+                self.addCleanup(server.stop)
+                wm = WindowManager(server, "openbox")
+                self.addCleanup(wm.stop)
+                game = Game(EXECUTABLE, server, args=["--scale", "2"])
+                self.addCleanup(game.kill)
+                if refused:
+                    self.assertEqual(game.wait_exit(10), 2, game.stderr())
+                    lines = game.stderr().splitlines()
+                    self.assertEqual(len(lines), 1, lines)
+                    self.assertTrue(lines[0].startswith("rimeholt: --scale 2 "), lines[0])
+                    self.assertTrue(lines[0].endswith("the largest that fits is 1"), lines[0])
+                else:
+                    managed_window(server, "Rimeholt", game)
+                    # Where openbox places it is openbox's business; the game opened it.
+                    self.wait_geometry(game, lambda origin, size: size == (1600, 1200), "the window at scale 2")
+                game.kill()
+                wm.stop()
+                server.stop()
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit("usage: test_window_managers.py PATH/TO/rimeholt [unittest options]")
+    EXECUTABLE = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
