@@ -1,55 +1,43 @@
 #include "app/record_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+
+#include "system/system.h"
 
 namespace rimeholt {
 
 RecordFile::RecordFile(const std::string& path)
 {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0) {
+    // Appending never empties the file on opening; once emptied, its end is its start.
+    file_ = openFile(path, "ab");
+    if (file_ == nullptr) {
         openError_ = errno;
         return;
     }
-    // Only a file on a disk has earlier bytes to lose; a device or a pipe is written as is.
-    struct stat status {};
-    emptied_ = ::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode);
+    // Unbuffered, so that a write that fails (a full disk) fails in the block it belongs to.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
 }
 
 RecordFile::~RecordFile()
 {
-    if (fd_ >= 0) {
-        ::close(fd_);
+    if (file_ != nullptr) {
+        std::fclose(file_);
     }
 }
 
 std::streamsize RecordFile::xsputn(const char* bytes, std::streamsize count)
 {
-    if (fd_ < 0) {
+    if (file_ == nullptr) {
         return 0;
     }
     if (!emptied_) {
-        if (::ftruncate(fd_, 0) != 0) {
+        if (!emptyIfOnDisk(file_)) {
             return 0;
         }
         emptied_ = true;
     }
-    std::streamsize written = 0;
-    while (written < count) {
-        const ssize_t now = ::write(fd_, bytes + written, static_cast<std::size_t>(count - written));
-        if (now < 0 && errno == EINTR) {
-            continue;
-        }
-        if (now <= 0) {
-            break;  // errno says why; the stream sees fewer bytes taken than given
-        }
-        written += now;
-    }
-    return written;
+    // Fewer bytes taken than given tells the stream that the write failed; errno says why.
+    return static_cast<std::streamsize>(std::fwrite(bytes, 1, static_cast<std::size_t>(count), file_));
 }
 
 RecordFile::int_type RecordFile::overflow(int_type byte)

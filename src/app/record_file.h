@@ -5,6 +5,7 @@
 // before its first second, leaves an earlier recording as it was.
 #pragma once
 
+#include <cstdio>
 #include <streambuf>
 #include <string>
 
@@ -19,7 +20,7 @@ public:
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
 
-    bool opened() const { return fd_ >= 0; }
+    bool opened() const { return file_ != nullptr; }
     int openError() const { return openError_; }
 
 protected:
@@ -27,7 +28,7 @@ protected:
     int_type overflow(int_type byte) override;
 
 private:
-    int fd_ = -1;
+    std::FILE* file_ = nullptr;
     int openError_ = 0;
     bool emptied_ = false;
 };

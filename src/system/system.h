@@ -18,6 +18,10 @@ std::filesystem::path pathFromUtf8(std::string_view utf8);
 // system (Windows itself would say EACCES, which reads as a permission problem).
 std::FILE* openFile(const std::string& utf8Path, const char* mode);
 
+// Empties `file` if it is a file on a disk; a device or a pipe has no earlier bytes to lose
+// and is left as it is. False, with errno set, when that fails.
+bool emptyIfOnDisk(std::FILE* file);
+
 // The folder the running program lies in, in UTF-8; "." when it cannot be found.
 std::string executableFolder();
 

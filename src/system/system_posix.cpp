@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
@@ -14,6 +17,16 @@ std::filesystem::path pathFromUtf8(std::string_view utf8)
 std::FILE* openFile(const std::string& utf8Path, const char* mode)
 {
     return std::fopen(utf8Path.c_str(), mode);
+}
+
+bool emptyIfOnDisk(std::FILE* file)
+{
+    struct stat status {};
+    const int descriptor = fileno(file);
+    if (fstat(descriptor, &status) != 0) {
+        return false;
+    }
+    return !S_ISREG(status.st_mode) || ftruncate(descriptor, 0) == 0;
 }
 
 std::string executableFolder()

@@ -1,3 +1,5 @@
+#include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <cerrno>
@@ -34,6 +36,24 @@ std::FILE* openFile(const std::string& utf8Path, const char* mode)
     const std::string narrowMode(mode);
     const std::wstring wideMode(narrowMode.begin(), narrowMode.end());
     return _wfopen(path.c_str(), wideMode.c_str());
+}
+
+bool emptyIfOnDisk(std::FILE* file)
+{
+    struct _stat64 status {};
+    const int descriptor = _fileno(file);
+    if (_fstat64(descriptor, &status) != 0) {
+        return false;
+    }
+    if ((status.st_mode & _S_IFMT) != _S_IFREG) {
+        return true;
+    }
+    const errno_t error = _chsize_s(descriptor, 0);
+    if (error != 0) {
+        errno = error;
+        return false;
+    }
+    return true;
 }
 
 std::string executableFolder()
