@@ -18,16 +18,10 @@
     const stage = document.getElementById('stage');
     const screen = document.getElementById('screen');
     const context = screen.getContext('2d', { alpha: false, willReadFrequently: true });
-    const image = context.createImageData(width, height);
-    const imagePixels = new Uint32Array(image.data.buffer);
-    // 0x00RRGGBB to the bytes R, G, B, 255 of ImageData (WebAssembly and the browsers that
-    // run it are little-endian).
-    function draw(shown) {
-        for (let i = 0; i < shown.length; ++i) {
-            const pixel = shown[i];
-            imagePixels[i] = 0xFF000000 | ((pixel & 0xFF) << 16) | (pixel & 0xFF00) | ((pixel >>> 16) & 0xFF);
-        }
-        context.putImageData(image, 0, 0);
+    // The program hands a flip over as bytes R, G, B, 255 in its own memory, laid out as
+    // ImageData wants them; they are put in the canvas in the animation frame that shows them.
+    function draw(bytes) {
+        context.putImageData(new ImageData(bytes(), width, height), 0, 0);
     }
     const panel = document.getElementById('panel');
     const message = document.getElementById('message');
@@ -42,6 +36,7 @@
     const status = {
         state: 'loading',   // loading, running, ended, error
         frames: 0,          // flips shown since the page loaded
+        drawn: 0,           // flips put in the canvas
         waiting: '',        // 'mouse' or 'key' while the game waits for one
         exitStatus: null,
         playing: 'game',    // or the demo's name
@@ -172,6 +167,8 @@
             this.errors = [];
             this.recording = null;
             this.turns = new Turns();
+            this.shown = null;
+            this.pending = false;
         }
 
         push(kind, values, name) {
@@ -198,41 +195,59 @@
             }
         }
 
-        // Until performance.now() reaches the deadline: a timer for the long part, turns
-        // for the last few milliseconds, since a timer may come late, and the very last
-        // one waited out without a turn, since any task taken then would make the game
-        // late. Always at least one turn, so a game running late still lets the page draw
-        // and take input.
-        yieldUntil(deadline, wakeUp) {
-            // A clock that does not move while the page is busy (DevTools' virtual time,
-            // which moves only when the page is idle) is waited for with timers alone.
-            let frozen = false;
-            let last = -1;
-            let still = 0;
+        // Until performance.now() reaches the deadline. A flip waits for the first animation
+        // frame at or after its deadline, and its picture is put in the canvas in that same
+        // frame, once the game has gone on to its sleep: so a frame reaches the screen in
+        // step with the display, one flip a display frame. A page that gets no animation
+        // frames (hidden) goes on with a timer instead.
+        //
+        // Any other wait (the sleep after a flip) is a timer for the deadline rounded up to
+        // the whole millisecond timers count in, and another if the browser fires it early:
+        // never a turn of polling. The game wakes up to a millisecond after the deadline, a
+        // little later when the browser is busy; its sleeps are never shorter than asked.
+        //
+        // Always at least one turn, so a game running late still lets the page draw and
+        // take input.
+        yieldUntil(deadline, flip, wakeUp) {
+            if (flip) this.waitForFrame(deadline, wakeUp);
+            else this.waitForTime(deadline, wakeUp);
+        }
+
+        waitForTime(deadline, wakeUp) {
             const check = () => {
                 if (this.over) return;
-                let now = performance.now();
-                if (deadline - now <= 1 && !frozen) {
-                    const before = now;
-                    for (let spins = 0; now < deadline && (now !== before || spins < 20000); ++spins) {
-                        now = performance.now();
-                    }
-                    frozen = now === before && now < deadline;
-                }
-                const left = deadline - now;
-                if (left <= 0) {
-                    this.resume(wakeUp);
-                } else if (left >= 5.5) {
-                    setTimeout(check, left - 1.5);
-                } else {
-                    still = now === last ? still + 1 : 0;
-                    last = now;
-                    frozen = frozen || still > 100;
-                    if (frozen) setTimeout(check, Math.ceil(left));
-                    else this.turns.post(check);
+                const left = deadline - performance.now();
+                if (left <= 0) this.resume(wakeUp);
+                else setTimeout(check, Math.ceil(left));
+            };
+            // A turn, not a timer, when the deadline has passed: a timer set from a timer's
+            // callback is held back to 4 ms once they nest.
+            if (deadline - performance.now() <= 0) this.turns.post(check);
+            else check();
+        }
+
+        waitForFrame(deadline, wakeUp) {
+            let frame = 0;
+            let fallback = 0;
+            const show = () => {
+                cancelAnimationFrame(frame);
+                clearTimeout(fallback);
+                if (this.over) return;
+                // The game runs on from its flip to its next wait; the flip's picture is
+                // drawn after that, while the game sleeps.
+                this.resume(wakeUp);
+                if (this.pending && !this.over) {
+                    this.pending = false;
+                    draw(this.shown);
+                    status.drawn += 1;
                 }
             };
-            this.turns.post(check);
+            const onFrame = () => {
+                if (performance.now() >= deadline) show();
+                else frame = requestAnimationFrame(onFrame);
+            };
+            frame = requestAnimationFrame(onFrame);
+            fallback = setTimeout(show, Math.max(0, Math.ceil(deadline - performance.now())) + 100);
         }
 
         waitForInput(what, wakeUp) {
@@ -245,19 +260,13 @@
             else this.waker = wake;
         }
 
-        // A flip: the canvas's pixels (0x00RRGGBB, a view of the program's memory) are
-        // drawn in the next turn, while the game sleeps after its flip, as it does after
-        // every flip; so the conversion takes nothing from the frame's own time.
-        present(pixels) {
+        // A flip: `bytes` gives the flip's pixels (a view of the program's memory, made when
+        // asked, as the memory may have grown), drawn once the flip's animation frame has
+        // let the game go on to its sleep.
+        present(bytes) {
             if (this.over) return;
-            this.shown = pixels;
-            if (!this.drawPending) {
-                this.drawPending = true;
-                this.turns.post(() => {
-                    this.drawPending = false;
-                    if (!this.over) draw(this.shown);
-                });
-            }
+            this.shown = bytes;
+            this.pending = true;
             const now = performance.now();
             status.frames += 1;
             if (status.firstFrameAt === null) status.firstFrameAt = now;
