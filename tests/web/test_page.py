@@ -195,15 +195,15 @@ class Play(PageTest):
         self.assertLessEqual(abs((scores[1] - scores[0]) - elapsed / 10), 1, (scores, elapsed))
         self.assertLessEqual(scores[1], (second.frames - 1) // 10)
 
-    def test_flips_keep_the_games_pace_and_each_is_drawn(self):
+    def test_flips_keep_the_games_pace_and_are_drawn(self):
         # Flips 16, 17, 17 ms apart, 60 a second, never sooner (a loaded machine makes them
-        # later, never earlier), and every one put in the canvas in its animation frame.
+        # later, never earlier), and put in the canvas in animation frames.
         page = self.open_page()
         self.start_play(page)
         start = page.evaluate("rimeholt.flipTimes.length")
         page.wait_frames(150)
         record = page.evaluate(f"({{flips: rimeholt.flipTimes.slice({start}), frames: rimeholt.frames,"
-                               " drawn: rimeholt.drawn})")
+                               " drawn: rimeholt.drawn, replaced: rimeholt.replaced})")
         flips = [int(t) for t in record["flips"]]
         self.assertGreaterEqual(len(flips), 150)
         gaps = [b - a for a, b in zip(flips, flips[1:])]
@@ -213,7 +213,10 @@ class Play(PageTest):
         self.assertGreaterEqual(min(gaps), 15, gaps)
         sixty = [flips[i + 60] - flips[i] for i in range(len(flips) - 60)]
         self.assertGreaterEqual(min(sixty), 983, sixty)
-        self.assertEqual(record["drawn"], record["frames"], "every flip is drawn")
+        # Every flip is drawn, or replaced by the next before an animation frame came (a
+        # busy machine), but for the latest, which may still wait for its frame.
+        self.assertIn(record["frames"] - record["drawn"] - record["replaced"], (0, 1), record)
+        self.assertGreater(record["drawn"], record["frames"] // 2, record)
 
     def test_escape_ends_the_game_and_its_recording_plays_back_the_same_frames(self):
         page = self.open_page()

@@ -37,6 +37,7 @@
         state: 'loading',   // loading, running, ended, error
         frames: 0,          // flips shown since the page loaded
         drawn: 0,           // flips put in the canvas
+        replaced: 0,        // flips replaced by the next before an animation frame came
         waiting: '',        // 'mouse' or 'key' while the game waits for one
         exitStatus: null,
         playing: 'game',    // or the demo's name
@@ -195,59 +196,60 @@
             }
         }
 
-        // Until performance.now() reaches the deadline. A flip waits for the first animation
-        // frame at or after its deadline, and its picture is put in the canvas in that same
-        // frame, once the game has gone on to its sleep: so a frame reaches the screen in
-        // step with the display, one flip a display frame. A page that gets no animation
-        // frames (hidden) goes on with a timer instead.
+        // Until performance.now() reaches the deadline, on timers and animation frames, never
+        // a turn of polling. A timer counts in whole milliseconds and may come late (more so
+        // on a busy machine), so the game wakes up to a millisecond or so after its deadline:
+        // its sleeps are never shorter than asked, and a flip is late only when the game
+        // itself is.
         //
-        // Any other wait (the sleep after a flip) is a timer for the deadline rounded up to
-        // the whole millisecond timers count in, and another if the browser fires it early:
-        // never a turn of polling. The game wakes up to a millisecond after the deadline, a
-        // little later when the browser is busy; its sleeps are never shorter than asked.
+        // A flip goes on at its deadline, or in the first animation frame at or after it if
+        // that comes first, and its picture is put in the canvas in the first animation
+        // frame after the flip, once the game has gone on to its sleep: a frame reaches the
+        // screen in step with the display. A late flip goes on at once.
+        //
+        // A timer's callback hands the game a turn of its own before it goes on: timers set
+        // from timers' callbacks are held back to 4 ms once they nest.
         //
         // Always at least one turn, so a game running late still lets the page draw and
         // take input.
         yieldUntil(deadline, flip, wakeUp) {
-            if (flip) this.waitForFrame(deadline, wakeUp);
-            else this.waitForTime(deadline, wakeUp);
-        }
-
-        waitForTime(deadline, wakeUp) {
-            const check = () => {
-                if (this.over) return;
-                const left = deadline - performance.now();
-                if (left <= 0) this.resume(wakeUp);
-                else setTimeout(check, Math.ceil(left));
-            };
-            // A turn, not a timer, when the deadline has passed: a timer set from a timer's
-            // callback is held back to 4 ms once they nest.
-            if (deadline - performance.now() <= 0) this.turns.post(check);
-            else check();
-        }
-
-        waitForFrame(deadline, wakeUp) {
             let frame = 0;
-            let fallback = 0;
-            const show = () => {
+            let timer = 0;
+            const goOn = () => {
                 cancelAnimationFrame(frame);
-                clearTimeout(fallback);
+                clearTimeout(timer);
                 if (this.over) return;
-                // The game runs on from its flip to its next wait; the flip's picture is
-                // drawn after that, while the game sleeps.
                 this.resume(wakeUp);
-                if (this.pending && !this.over) {
-                    this.pending = false;
-                    draw(this.shown);
-                    status.drawn += 1;
-                }
+            };
+            const onTimer = () => {
+                const left = deadline - performance.now();
+                if (left <= 0) this.turns.post(goOn);
+                else timer = setTimeout(onTimer, Math.ceil(left));
             };
             const onFrame = () => {
-                if (performance.now() >= deadline) show();
-                else frame = requestAnimationFrame(onFrame);
+                if (performance.now() < deadline) {
+                    frame = requestAnimationFrame(onFrame);
+                    return;
+                }
+                goOn();
+                this.drawFlip();
             };
-            frame = requestAnimationFrame(onFrame);
-            fallback = setTimeout(show, Math.max(0, Math.ceil(deadline - performance.now())) + 100);
+            const left = deadline - performance.now();
+            if (left <= 0) {
+                this.turns.post(goOn);
+                return;
+            }
+            timer = setTimeout(onTimer, Math.ceil(left));
+            if (flip) frame = requestAnimationFrame(onFrame);
+        }
+
+        // The latest flip into the canvas, from an animation frame.
+        drawFlip() {
+            if (this.pending && !this.over) {
+                this.pending = false;
+                draw(this.shown);
+                status.drawn += 1;
+            }
         }
 
         waitForInput(what, wakeUp) {
@@ -261,12 +263,14 @@
         }
 
         // A flip: `bytes` gives the flip's pixels (a view of the program's memory, made when
-        // asked, as the memory may have grown), drawn once the flip's animation frame has
-        // let the game go on to its sleep.
+        // asked, as the memory may have grown), drawn in the next animation frame, or in
+        // the one the flip went on in, once the game has gone on to its sleep.
         present(bytes) {
             if (this.over) return;
+            if (this.pending) status.replaced += 1;
             this.shown = bytes;
             this.pending = true;
+            requestAnimationFrame(() => this.drawFlip());
             const now = performance.now();
             status.frames += 1;
             if (status.firstFrameAt === null) status.firstFrameAt = now;
