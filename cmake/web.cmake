@@ -24,13 +24,6 @@ foreach(catching rimeholt_png rimeholt_headless rimeholt_web rimeholt_demo_runs)
 endforeach()
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 
-# WebAssembly's SIMD and bulk memory instructions (in every browser since 2021, and in node):
-# a picture's rows are copied with memory.copy instead of a loop of calls out to
-# JavaScript, and the compiler turns the canvas's clearing and tinting into vector code.
-# The reference demo's timedemo under node runs about twice as fast with them, on the same
-# final check.
-add_compile_options(-msimd128 -mbulk-memory)
-add_link_options(-msimd128 -mbulk-memory)
 
 # Programs run under node read and write the host's files (NODERAWFS), see its environment
 # (node-env.js), and end with their exit status.
