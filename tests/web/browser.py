@@ -175,9 +175,11 @@ class PageBase:
             time.sleep(0.02)
 
     def wait_frames(self, count, timeout=20):
-        """Waits until `count` more frames have been shown."""
+        """Waits until `count` more frames have been shown, and the latest is in the canvas
+        (the page draws a flip in the next animation frame)."""
         start = self.evaluate("rimeholt.frames")
-        self.wait_for(f"rimeholt.frames >= {start + count}", timeout, f"{count} frames")
+        self.wait_for(f"rimeholt.frames >= {start + count} && (rimeholt.drawn === undefined"
+                      " || rimeholt.drawn + rimeholt.replaced >= rimeholt.frames)", timeout, f"{count} frames")
 
     # --- The canvas ----------------------------------------------------------------------
 
