@@ -288,7 +288,10 @@ class Play(PageTest):
         page = self.open_page()
         self.start_play(page)
         page.send("Emulation.setVirtualTimePolicy", {"policy": "advance"})
-        page.wait_for("rimeholt.waiting === 'key'", 120, "the game-over screen's wait")
+        # The final screen's flip is drawn in an animation frame, which virtual time does
+        # not hurry: waited for too.
+        page.wait_for("rimeholt.waiting === 'key' && rimeholt.drawn + rimeholt.replaced >= rimeholt.frames",
+                      120, "the game-over screen's wait, drawn")
         over = page.screen()
         self.assertEqual(set(over.colours()), {SKY, RED}, "the final screen: red text on sky blue")
         score = read_score(over, "YOU LOST! SCORE: ", 100, 200, 3)
