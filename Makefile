@@ -180,10 +180,10 @@ clean-lint:
 #   make web        builds the page
 #   make serve-web  builds it and serves it on http://127.0.0.1:$(WEB_PORT)/ for local play
 #   make test-web   the unit tests and the timedemo under node, the page in headless
-#                   Chromium (tests/web); part of make test
+#                   Chromium and headless Firefox ESR (tests/web); part of make test
 WEB_DIR      ?= build-web
 WEB_PORT     ?= 8000
-WEB_PACKAGES  = python3 chromium nodejs
+WEB_PACKAGES  = python3 chromium firefox-esr nodejs
 WEB_DEPS      = $(abspath $(WEB_DIR))/deps
 
 .PHONY: web serve-web test-web web-configure clean-web

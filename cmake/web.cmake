@@ -24,6 +24,7 @@ foreach(catching rimeholt_png rimeholt_headless rimeholt_web rimeholt_demo_runs)
 endforeach()
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 
+
 # Programs run under node read and write the host's files (NODERAWFS), see its environment
 # (node-env.js), and end with their exit status.
 function(rimeholt_node_program target)
@@ -160,11 +161,15 @@ if(RIMEHOLT_TESTS)
     set_tests_properties(wasm_timedemo_reference wasm_fixture_pictures wasm_fixture_pictures_written
         wasm_timedemo_snowman wasm_timedemo_lost PROPERTIES LABELS wasm TIMEOUT 300)
 
-    # The page in headless Chromium (Debian's chromium, python3's standard library).
+    # The page in headless Chromium and in headless Firefox ESR (Debian's chromium and
+    # firefox-esr, python3's standard library).
     add_test(NAME web_page
         COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/web/test_page.py ${RIMEHOLT_WEB_SITE}
             $<TARGET_FILE:rimeholt_node>)
-    set_tests_properties(web_page PROPERTIES LABELS web TIMEOUT 600 RUN_SERIAL TRUE
+    add_test(NAME web_page_firefox
+        COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/web/test_page.py --firefox ${RIMEHOLT_WEB_SITE}
+            $<TARGET_FILE:rimeholt_node>)
+    set_tests_properties(web_page web_page_firefox PROPERTIES LABELS web TIMEOUT 600 RUN_SERIAL TRUE
         ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")
 endif()
 

@@ -1,5 +1,6 @@
 """Headless Chromium driven over the DevTools protocol, and the page served from 127.0.0.1:
 what the tests in this folder (and tools/measure-web) share. Python's standard library only.
+firefox.py drives Firefox with the same Page interface (PageBase below).
 
 Chromium speaks the protocol over a pipe (--remote-debugging-pipe): it reads commands from
 its file descriptor 3 and writes replies and events to 4, each a JSON message ended by a
@@ -52,6 +53,8 @@ def find_chromium():
 
 class Browser:
     """One headless Chromium with a fresh profile."""
+
+    engine = "chromium"
 
     def __init__(self, window=(1024, 768)):
         self.profile = tempfile.mkdtemp(prefix="rimeholt-chromium-")
@@ -138,6 +141,9 @@ class Browser:
     def new_page(self, **options):
         return Page(self, **options)
 
+    def processes(self):
+        return [self.process.pid]
+
     def close(self):
         try:
             self.send("Browser.close", timeout=5)
@@ -151,7 +157,63 @@ class Browser:
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
-class Page:
+class PageBase:
+    """What a tab offers the tests in either engine, on top of its evaluate() and mouse()."""
+
+    def status(self):
+        return self.evaluate("({state: rimeholt.state, frames: rimeholt.frames, waiting: rimeholt.waiting,"
+                             " exitStatus: rimeholt.exitStatus, message: rimeholt.message})")
+
+    def wait_for(self, expression, timeout=20, what=None):
+        deadline = time.monotonic() + timeout
+        while True:
+            value = self.evaluate(expression)
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise AssertionError(f"waited {timeout} s for {what or expression}; status {self.status()}; "
+                                     f"problems {self.problems}")
+            time.sleep(0.02)
+
+    def wait_frames(self, count, timeout=20):
+        """Waits until `count` more frames have been shown, and the latest is in the canvas
+        (the page draws a flip in the next animation frame)."""
+        start = self.evaluate("rimeholt.frames")
+        self.wait_for(f"rimeholt.frames >= {start + count} && (rimeholt.drawn === undefined"
+                      " || rimeholt.drawn + rimeholt.replaced >= rimeholt.frames)", timeout, f"{count} frames")
+
+    # --- The canvas ----------------------------------------------------------------------
+
+    def screen(self):
+        """The canvas's pixels and the number of frames shown, read in one evaluation."""
+        value = self.evaluate("""(() => {
+            const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 800, 600).data;
+            const rgb = new Uint8Array(800 * 600 * 3);
+            for (let i = 0, j = 0; i < data.length; i += 4, j += 3) {
+                rgb[j] = data[i]; rgb[j + 1] = data[i + 1]; rgb[j + 2] = data[i + 2];
+            }
+            let text = '';
+            for (let i = 0; i < rgb.length; i += 0x8000)
+                text += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
+            return {frames: rimeholt.frames, pixels: btoa(text)};
+        })()""")
+        return Screen(base64.b64decode(value["pixels"]), value["frames"])
+
+    def page_point(self, x, y):
+        """The page's point (CSS pixels) over the middle of the area's pixel (x, y)."""
+        box = self.evaluate("(() => { const b = document.getElementById('screen').getBoundingClientRect();"
+                            " return [b.left, b.top, b.width, b.height]; })()")
+        return (box[0] + (x + 0.5) * box[2] / WIDTH, box[1] + (y + 0.5) * box[3] / HEIGHT)
+
+    # --- Input ---------------------------------------------------------------------------
+
+    def click(self, x, y):
+        self.mouse("mouseMoved", x, y, "none", 0)
+        self.mouse("mousePressed", x, y, "left", 1)
+        self.mouse("mouseReleased", x, y, "left", 0)
+
+
+class Page(PageBase):
     """A tab. Every uncaught exception and console error of the page is kept in `problems`."""
 
     def __init__(self, browser, width=1024, height=768, before_load=None):
@@ -210,49 +272,6 @@ class Page:
             raise ProtocolError(f"{expression[:60]}...: {result['exceptionDetails'].get('text')}")
         return result["result"].get("value")
 
-    def status(self):
-        return self.evaluate("({state: rimeholt.state, frames: rimeholt.frames, waiting: rimeholt.waiting,"
-                             " exitStatus: rimeholt.exitStatus, message: rimeholt.message})")
-
-    def wait_for(self, expression, timeout=20, what=None):
-        deadline = time.monotonic() + timeout
-        while True:
-            value = self.evaluate(expression)
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise AssertionError(f"waited {timeout} s for {what or expression}; status {self.status()}; "
-                                     f"problems {self.problems}")
-            time.sleep(0.02)
-
-    def wait_frames(self, count, timeout=20):
-        """Waits until `count` more frames have been shown."""
-        start = self.evaluate("rimeholt.frames")
-        self.wait_for(f"rimeholt.frames >= {start + count}", timeout, f"{count} frames")
-
-    # --- The canvas ----------------------------------------------------------------------
-
-    def screen(self):
-        """The canvas's pixels and the number of frames shown, read in one evaluation."""
-        value = self.evaluate("""(() => {
-            const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 800, 600).data;
-            const rgb = new Uint8Array(800 * 600 * 3);
-            for (let i = 0, j = 0; i < data.length; i += 4, j += 3) {
-                rgb[j] = data[i]; rgb[j + 1] = data[i + 1]; rgb[j + 2] = data[i + 2];
-            }
-            let text = '';
-            for (let i = 0; i < rgb.length; i += 0x8000)
-                text += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
-            return {frames: rimeholt.frames, pixels: btoa(text)};
-        })()""")
-        return Screen(base64.b64decode(value["pixels"]), value["frames"])
-
-    def page_point(self, x, y):
-        """The page's point (CSS pixels) over the middle of the area's pixel (x, y)."""
-        box = self.evaluate("(() => { const b = document.getElementById('screen').getBoundingClientRect();"
-                            " return [b.left, b.top, b.width, b.height]; })()")
-        return (box[0] + (x + 0.5) * box[2] / WIDTH, box[1] + (y + 0.5) * box[3] / HEIGHT)
-
     # --- Input ---------------------------------------------------------------------------
 
     def mouse(self, kind, x, y, button="left", buttons=0):
@@ -278,11 +297,6 @@ class Page:
         """What Chromium shows of the page (its viewport), as a Picture."""
         data = base64.b64decode(self.send("Page.captureScreenshot", {"format": "png"})["data"])
         return decode_png(data)
-
-    def click(self, x, y):
-        self.mouse("mouseMoved", x, y, "none", 0)
-        self.mouse("mousePressed", x, y, "left", 1)
-        self.mouse("mouseReleased", x, y, "left", 0)
 
     KEYS = {
         "1": ("Digit1", 49, "1"), "2": ("Digit2", 50, "2"), "Escape": ("Escape", 27, ""),

@@ -1,9 +1,9 @@
 """The game in a real browser: the built page served from 127.0.0.1 and played in headless
-Chromium over the DevTools protocol. The tests read the canvas's pixels back (never
-screenshots), and every test fails on an uncaught exception or console error of the page
-that it does not expect.
+Chromium over the DevTools protocol, or in headless Firefox over WebDriver BiDi. The tests
+read the canvas's pixels back (never screenshots), and every test fails on an uncaught
+exception or console error of the page that it does not expect.
 
-    /usr/bin/python3 test_page.py SITE_FOLDER [RIMEHOLT_NODE_JS]
+    /usr/bin/python3 test_page.py [--firefox] SITE_FOLDER [RIMEHOLT_NODE_JS]
 
 RIMEHOLT_NODE_JS, the timedemo built for node, plays the page's recording too when given.
 """
@@ -24,6 +24,7 @@ from browser import (  # noqa: E402
 
 SITE = None
 NODE_TIMEDEMO = None
+ENGINE = "chromium"
 
 CARROT = png_colours(os.path.join(SOURCE_DIR, "assets", "carrot.png"))
 COAL = png_colours(os.path.join(SOURCE_DIR, "assets", "coal.png"))
@@ -79,7 +80,11 @@ def white_run(screen, x, y):
 class PageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.browser = Browser()
+        if ENGINE == "firefox":
+            from firefox import Firefox
+            cls.browser = Firefox()
+        else:
+            cls.browser = Browser()
         cls.server = Server(SITE)
 
     @classmethod
@@ -217,6 +222,29 @@ class Play(PageTest):
         self.assertLessEqual(abs((scores[1] - scores[0]) - elapsed / 10), 1, (scores, elapsed))
         self.assertLessEqual(scores[1], (second.frames - 1) // 10)
 
+    def test_flips_keep_the_games_pace_and_are_drawn(self):
+        # Flips 16, 17, 17 ms apart, 60 a second, never sooner (a loaded machine makes them
+        # later, never earlier), and put in the canvas in animation frames.
+        page = self.open_page()
+        self.start_play(page)
+        start = page.evaluate("rimeholt.flipTimes.length")
+        page.wait_frames(150)
+        record = page.evaluate(f"({{flips: rimeholt.flipTimes.slice({start}), frames: rimeholt.frames,"
+                               " drawn: rimeholt.drawn, replaced: rimeholt.replaced})")
+        flips = [int(t) for t in record["flips"]]
+        self.assertGreaterEqual(len(flips), 150)
+        gaps = [b - a for a, b in zip(flips, flips[1:])]
+        # On the whole-millisecond clock: a flip shows at or after its target and the sleep
+        # of 15 ms after it is never cut short; sixty flips take a second, less at most the
+        # part of a target that a late flip had already used.
+        self.assertGreaterEqual(min(gaps), 15, gaps)
+        sixty = [flips[i + 60] - flips[i] for i in range(len(flips) - 60)]
+        self.assertGreaterEqual(min(sixty), 983, sixty)
+        # Every flip is drawn, or replaced by the next before an animation frame came (a
+        # busy machine), but for the latest, which may still wait for its frame.
+        self.assertIn(record["frames"] - record["drawn"] - record["replaced"], (0, 1), record)
+        self.assertGreater(record["drawn"], record["frames"] // 2, record)
+
     def test_escape_ends_the_game_and_its_recording_plays_back_the_same_frames(self):
         page = self.open_page()
         self.start_play(page)
@@ -282,10 +310,15 @@ class Play(PageTest):
         # Losing takes the first spider some 20 s of walking. The page's clock is the
         # browser's, and DevTools' virtual time lets it run ahead while the page is idle:
         # the very same game and pacing, without the wait.
+        if ENGINE == "firefox":
+            self.skipTest("WebDriver BiDi has no virtual time, and losing takes 20 s of real time")
         page = self.open_page()
         self.start_play(page)
         page.send("Emulation.setVirtualTimePolicy", {"policy": "advance"})
-        page.wait_for("rimeholt.waiting === 'key'", 120, "the game-over screen's wait")
+        # The final screen's flip is drawn in an animation frame, which virtual time does
+        # not hurry: waited for too.
+        page.wait_for("rimeholt.waiting === 'key' && rimeholt.drawn + rimeholt.replaced >= rimeholt.frames",
+                      120, "the game-over screen's wait, drawn")
         over = page.screen()
         self.assertEqual(set(over.colours()), {SKY, RED}, "the final screen: red text on sky blue")
         score = read_score(over, "YOU LOST! SCORE: ", 100, 200, 3)
@@ -678,6 +711,8 @@ class Failures(PageTest):
 
 
 if __name__ == "__main__":
+    if len(sys.argv) > 1 and sys.argv[1] == "--firefox":
+        ENGINE = sys.argv.pop(1)[2:]
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     SITE = os.path.abspath(sys.argv.pop(1))

@@ -25,16 +25,10 @@
     const stage = document.getElementById('stage');
     const screen = document.getElementById('screen');
     const context = screen.getContext('2d', { alpha: false, willReadFrequently: true });
-    const image = context.createImageData(width, height);
-    const imagePixels = new Uint32Array(image.data.buffer);
-    // 0x00RRGGBB to the bytes R, G, B, 255 of ImageData (WebAssembly and the browsers that
-    // run it are little-endian).
-    function draw(shown) {
-        for (let i = 0; i < shown.length; ++i) {
-            const pixel = shown[i];
-            imagePixels[i] = 0xFF000000 | ((pixel & 0xFF) << 16) | (pixel & 0xFF00) | ((pixel >>> 16) & 0xFF);
-        }
-        context.putImageData(image, 0, 0);
+    // The program hands a flip over as bytes R, G, B, 255 in its own memory, laid out as
+    // ImageData wants them; they are put in the canvas in the animation frame that shows them.
+    function draw(bytes) {
+        context.putImageData(new ImageData(bytes(), width, height), 0, 0);
     }
     const panel = document.getElementById('panel');
     const message = document.getElementById('message');
@@ -52,6 +46,8 @@
     const status = {
         state: 'loading',   // loading, running, ended, error
         frames: 0,          // flips shown since the page loaded
+        drawn: 0,           // flips put in the canvas
+        replaced: 0,        // flips replaced by the next before an animation frame came
         waiting: '',        // 'mouse' or 'key' while the game waits for one
         exitStatus: null,
         playing: 'game',    // or the demo's name
@@ -333,6 +329,8 @@
             this.recording = null;
             this.score = null;
             this.turns = new Turns();
+            this.shown = null;
+            this.pending = false;
         }
 
         push(kind, values, name) {
@@ -359,41 +357,60 @@
             }
         }
 
-        // Until performance.now() reaches the deadline: a timer for the long part, turns
-        // for the last few milliseconds, since a timer may come late, and the very last
-        // one waited out without a turn, since any task taken then would make the game
-        // late. Always at least one turn, so a game running late still lets the page draw
-        // and take input.
-        yieldUntil(deadline, wakeUp) {
-            // A clock that does not move while the page is busy (DevTools' virtual time,
-            // which moves only when the page is idle) is waited for with timers alone.
-            let frozen = false;
-            let last = -1;
-            let still = 0;
-            const check = () => {
+        // Until performance.now() reaches the deadline, on timers and animation frames, never
+        // a turn of polling. A timer counts in whole milliseconds and may come late (more so
+        // on a busy machine), so the game wakes up to a millisecond or so after its deadline:
+        // its sleeps are never shorter than asked, and a flip is late only when the game
+        // itself is.
+        //
+        // A flip goes on at its deadline, or in the first animation frame at or after it if
+        // that comes first, and its picture is put in the canvas in the first animation
+        // frame after the flip, once the game has gone on to its sleep: a frame reaches the
+        // screen in step with the display. A late flip goes on at once.
+        //
+        // A timer's callback hands the game a turn of its own before it goes on: timers set
+        // from timers' callbacks are held back to 4 ms once they nest.
+        //
+        // Always at least one turn, so a game running late still lets the page draw and
+        // take input.
+        yieldUntil(deadline, flip, wakeUp) {
+            let frame = 0;
+            let timer = 0;
+            const goOn = () => {
+                cancelAnimationFrame(frame);
+                clearTimeout(timer);
                 if (this.over) return;
-                let now = performance.now();
-                if (deadline - now <= 1 && !frozen) {
-                    const before = now;
-                    for (let spins = 0; now < deadline && (now !== before || spins < 20000); ++spins) {
-                        now = performance.now();
-                    }
-                    frozen = now === before && now < deadline;
-                }
-                const left = deadline - now;
-                if (left <= 0) {
-                    this.resume(wakeUp);
-                } else if (left >= 5.5) {
-                    setTimeout(check, left - 1.5);
-                } else {
-                    still = now === last ? still + 1 : 0;
-                    last = now;
-                    frozen = frozen || still > 100;
-                    if (frozen) setTimeout(check, Math.ceil(left));
-                    else this.turns.post(check);
-                }
+                this.resume(wakeUp);
             };
-            this.turns.post(check);
+            const onTimer = () => {
+                const left = deadline - performance.now();
+                if (left <= 0) this.turns.post(goOn);
+                else timer = setTimeout(onTimer, Math.ceil(left));
+            };
+            const onFrame = () => {
+                if (performance.now() < deadline) {
+                    frame = requestAnimationFrame(onFrame);
+                    return;
+                }
+                goOn();
+                this.drawFlip();
+            };
+            const left = deadline - performance.now();
+            if (left <= 0) {
+                this.turns.post(goOn);
+                return;
+            }
+            timer = setTimeout(onTimer, Math.ceil(left));
+            if (flip) frame = requestAnimationFrame(onFrame);
+        }
+
+        // The latest flip into the canvas, from an animation frame.
+        drawFlip() {
+            if (this.pending && !this.over) {
+                this.pending = false;
+                draw(this.shown);
+                status.drawn += 1;
+            }
         }
 
         waitForInput(what, wakeUp) {
@@ -406,19 +423,15 @@
             else this.waker = wake;
         }
 
-        // A flip: the canvas's pixels (0x00RRGGBB, a view of the program's memory) are
-        // drawn in the next turn, while the game sleeps after its flip, as it does after
-        // every flip; so the conversion takes nothing from the frame's own time.
-        present(pixels) {
+        // A flip: `bytes` gives the flip's pixels (a view of the program's memory, made when
+        // asked, as the memory may have grown), drawn in the next animation frame, or in
+        // the one the flip went on in, once the game has gone on to its sleep.
+        present(bytes) {
             if (this.over) return;
-            this.shown = pixels;
-            if (!this.drawPending) {
-                this.drawPending = true;
-                this.turns.post(() => {
-                    this.drawPending = false;
-                    if (!this.over) draw(this.shown);
-                });
-            }
+            if (this.pending) status.replaced += 1;
+            this.shown = bytes;
+            this.pending = true;
+            requestAnimationFrame(() => this.drawFlip());
             const now = performance.now();
             status.frames += 1;
             if (status.firstFrameAt === null) status.firstFrameAt = now;

@@ -26,9 +26,10 @@ EM_JS(int, rimeholt_next_event, (int* values, char* name, int nameSize), {
 });
 
 // Suspends the game until the browser's clock (performance.now(), ms) reaches `deadline`,
-// giving the browser at least one turn however late the call comes.
-EM_JS(void, rimeholt_yield_until, (double deadline), {
-    Asyncify.handleSleep(function(wakeUp) { Module["host"].yieldUntil(deadline, wakeUp); });
+// giving the browser at least one turn however late the call comes. A flip's wait ends
+// in the animation frame that will show it.
+EM_JS(void, rimeholt_yield_until, (double deadline, int flip), {
+    Asyncify.handleSleep(function(wakeUp) { Module["host"].yieldUntil(deadline, flip !== 0, wakeUp); });
 });
 
 // Suspends the game until the page queues an event; `what` ("mouse" or "key") says what
@@ -38,8 +39,13 @@ EM_JS(void, rimeholt_wait_for_input, (const char* what), {
     Asyncify.handleSleep(function(wakeUp) { Module["host"].waitForInput(waitingFor, wakeUp); });
 });
 
-EM_JS(void, rimeholt_present, (const std::uint32_t* pixels, int count), {
-    Module["host"].present(HEAPU32.subarray(pixels >> 2, (pixels >> 2) + count));
+// A flip: the page draws it once the game sleeps, asking then for its pixels as bytes
+// R, G, B, 255 (rimeholt_page_bytes, below), seen through a view made at that moment.
+EM_JS(void, rimeholt_present, (rimeholt::WebPlatform* platform, int count), {
+    Module["host"].present(function() {
+        var bytes = Module["_rimeholt_page_bytes"](platform);
+        return new Uint8ClampedArray(HEAPU8.buffer, bytes, count * 4);
+    });
 });
 
 EM_JS(void, rimeholt_window_opened, (), { Module["host"].windowOpened(); });
@@ -88,7 +94,7 @@ void WebPlatform::flip()
     // the millisecond clock has passed its target.
     const auto now = static_cast<std::int64_t>(std::floor(emscripten_get_now()));
     const std::int64_t showAt = pacer_.showTime(now);
-    rimeholt_yield_until(static_cast<double>(showAt));
+    rimeholt_yield_until(static_cast<double>(showAt), 1);
     pumpEvents();
     present();
 }
@@ -98,7 +104,7 @@ void WebPlatform::sleep(int milliseconds)
     const double deadline = emscripten_get_now() + milliseconds;
     pumpEvents();
     do {
-        rimeholt_yield_until(deadline);
+        rimeholt_yield_until(deadline, 0);
         pumpEvents();
     } while (emscripten_get_now() < deadline);
 }
@@ -155,7 +161,19 @@ void WebPlatform::pumpEvents()
 
 void WebPlatform::present()
 {
-    rimeholt_present(canvas_.pixels(), Canvas::width * Canvas::height);
+    rimeholt_present(this, static_cast<int>(shown_.size()));
+}
+
+const std::uint32_t* WebPlatform::pageBytes()
+{
+    // 0x00RRGGBB to the bytes R, G, B, 255 of a canvas's ImageData, as little-endian words
+    // (WebAssembly is little-endian).
+    const std::uint32_t* from = canvas_.pixels();
+    for (std::size_t i = 0; i < shown_.size(); ++i) {
+        const std::uint32_t pixel = from[i];
+        shown_[i] = 0xFF000000U | ((pixel & 0xFFU) << 16) | (pixel & 0xFF00U) | ((pixel >> 16) & 0xFFU);
+    }
+    return shown_.data();
 }
 
 void WebPlatform::offerDownload(std::string_view name, std::string_view bytes)
@@ -187,3 +205,10 @@ void WebPlatform::endProgram(int status)
 }
 
 }  // namespace rimeholt
+
+// Called by the page while the game sleeps after a flip, when it draws that flip: the
+// canvas has not changed since.
+extern "C" EMSCRIPTEN_KEEPALIVE const std::uint32_t* rimeholt_page_bytes(rimeholt::WebPlatform* platform)
+{
+    return platform->pageBytes();
+}

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "draw/canvas.h"
 #include "platform/input_state.h"
@@ -45,6 +46,8 @@ public:
     // Called as the program ends, before the page is told (the web main offers the
     // recording of the game from here).
     void atEnd(std::function<void()> hook) { atEnd_ = std::move(hook); }
+    // The last flip's pixels as the page's canvas takes them: bytes R, G, B, 255.
+    const std::uint32_t* pageBytes();
     // Hands the page a file it offers to save, under this name.
     static void offerDownload(std::string_view name, std::string_view bytes);
     // Whether the game waited for a key: only the final screen does.
@@ -61,6 +64,9 @@ private:
     void present();
 
     Canvas canvas_;
+    // The last flip as the page's canvas takes it (pageBytes()).
+    std::vector<std::uint32_t> shown_ =
+        std::vector<std::uint32_t>(static_cast<std::size_t>(Canvas::width) * Canvas::height);
     FramePacer pacer_;
     InputState input_;
     std::function<void()> atEnd_;
