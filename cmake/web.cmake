@@ -171,6 +171,8 @@ if(RIMEHOLT_TESTS)
             $<TARGET_FILE:rimeholt_node>)
     set_tests_properties(web_page web_page_firefox PROPERTIES LABELS web TIMEOUT 600 RUN_SERIAL TRUE
         ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")
+    # Firefox has no virtual time and starts a session in seconds: its run is the longer.
+    set_tests_properties(web_page_firefox PROPERTIES TIMEOUT 1200)
 endif()
 
 # ---------------------------------------------------------------------------------------

@@ -213,7 +213,7 @@ class FirefoxPage(PageBase):
     `problems`."""
 
     # WebDriver's key values for the keys the tests press.
-    KEY_VALUES = {"1": "1", "2": "2", "Escape": "\uE00C", "q": "q", "space": " "}
+    KEY_VALUES = {"1": "1", "2": "2", "Escape": "\uE00C", "q": "q", "space": " ", "Tab": "\uE004"}
     BUTTONS = {"left": 0, "middle": 1, "right": 2}
 
     def __init__(self, browser, width=1024, height=768, before_load=None):

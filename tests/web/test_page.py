@@ -77,6 +77,20 @@ def white_run(screen, x, y):
     return reach
 
 
+def chromium_only(why):
+    """For a test that needs what only the DevTools protocol gives (touch and phones,
+    network conditions, screenshots of the whole page, scripts switched off)."""
+    def decorate(test):
+        def run(self, *args, **kwargs):
+            if ENGINE != "chromium":
+                self.skipTest(f"{why}: Chromium only")
+            return test(self, *args, **kwargs)
+        run.__name__ = test.__name__
+        run.__doc__ = test.__doc__
+        return run
+    return decorate
+
+
 class PageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -368,6 +382,7 @@ class Layout(PageTest):
 
 
 class SmallWindows(PageTest):
+    @chromium_only("a phone's viewport and a screenshot of the page")
     def test_the_title_stays_legible_in_windows_smaller_than_the_area(self):
         # A 1280 x 720 laptop once the browser's bars are off, and a phone both ways up.
         for size, ratio, mobile in (((1280, 577), 1, False), ((375, 667), 2, True), ((667, 375), 2, True)):
@@ -414,6 +429,7 @@ class Touch(PageTest):
         page.touch("touchEnd")
         page.wait_frames(3)
 
+    @chromium_only("touch events")
     def test_a_whole_game_by_touch_alone_on_a_phone(self):
         page = self.phone()
         self.tap(page, page.page_point(400, 300))
@@ -459,6 +475,7 @@ class Touch(PageTest):
         self.assertTrue(page.evaluate("document.getElementById('touch').hidden"), "no controls once it ends")
         self.assertIn("Final score:", page.evaluate("document.getElementById('panel').innerText"))
 
+    @chromium_only("touch events")
     def test_a_cancelled_touch_lets_go_and_the_quit_button_ends_the_game(self):
         page = self.phone()
         self.tap(page, page.page_point(400, 300))
@@ -477,6 +494,7 @@ class Touch(PageTest):
 
 
 class Offline(PageTest):
+    @chromium_only("the network switched off")
     def test_after_one_visit_the_page_starts_offline_and_a_new_version_replaces_the_old(self):
         folder = self.site_copy()
         server = Server(folder)
@@ -513,6 +531,7 @@ class Offline(PageTest):
 
 
 class Loading(PageTest):
+    @chromium_only("a slow network")
     def test_the_progress_bar_counts_bytes_on_a_slow_line(self):
         # A fresh site (no service worker's copy yet) at 1.6 Mbit/s: the program alone
         # takes a good second, and a bar that counted files would stand still meanwhile.
@@ -694,6 +713,7 @@ class Failures(PageTest):
         page.wait_for("rimeholt.state === 'ended'", 5, "the game to end")
         self.assertIn("The game has ended", page.evaluate("document.getElementById('panel').innerText"))
 
+    @chromium_only("scripts switched off")
     def test_without_javascript_the_message_is_not_covered(self):
         page = self.open_page()
         page.send("Emulation.setScriptExecutionDisabled", {"value": True})
