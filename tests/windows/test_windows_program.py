@@ -216,6 +216,9 @@ class Demos(unittest.TestCase):
         game = run(["--timedemo", demo, "--headless"], server=None)
         self.addCleanup(game.kill)
         status = game.wait_exit(300)
+        # Started with no display, Wine's desktop process would serve the next window with
+        # none: let it end, so that the next program starts it on the test's display.
+        wait_for_wine_to_end()
         return status, game.stdout(), game.stderr()
 
     def test_the_reference_demos_timedemo_ends_on_linuxs_final_check(self):
