@@ -249,11 +249,12 @@ class Play(PageTest):
         self.assertGreaterEqual(len(flips), 150)
         gaps = [b - a for a, b in zip(flips, flips[1:])]
         # On the whole-millisecond clock: a flip shows at or after its target and the sleep
-        # of 15 ms after it is never cut short; sixty flips take a second, less at most the
-        # part of a target that a late flip had already used.
+        # of 15 ms after it is never cut short. Sixty flips take a second when none is late;
+        # a late flip starts the 16, 17, 17 count anew, so on a busy machine, where many are
+        # late, sixty take no less than sixty times 16 ms, less the clock's rounding.
         self.assertGreaterEqual(min(gaps), 15, gaps)
         sixty = [flips[i + 60] - flips[i] for i in range(len(flips) - 60)]
-        self.assertGreaterEqual(min(sixty), 983, sixty)
+        self.assertGreaterEqual(min(sixty), 60 * 16 - 20, sixty)
         # Every flip is drawn, or replaced by the next before an animation frame came (a
         # busy machine), but for the latest, which may still wait for its frame.
         self.assertIn(record["frames"] - record["drawn"] - record["replaced"], (0, 1), record)
