@@ -13,7 +13,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import (  # noqa: E402
-    Game, WindowManager, XServer, expected_view, first_difference, managed_window, wait_until)
+    Game, WindowManager, XServer, managed_window, wait_until, wait_view)
 
 EXECUTABLE = None
 
@@ -51,18 +51,6 @@ class Managed(unittest.TestCase):
         except TimeoutError:
             self.fail(f"{what}: the window is {game.locate()} at {game.origin}")
 
-    def wait_view(self, game, title, size, what):
-        expected = expected_view(title, *size)
-        last = []
-
-        def shows():
-            last[:] = [game.window_shot()]
-            return last[0].tobytes() == expected.tobytes()
-        try:
-            wait_until(shows, 10, what=what)
-        except TimeoutError:
-            self.fail(f"{what}: first difference (place, seen, expected) {first_difference(last[0], expected)}")
-
     def assert_on_screen(self, server, game):
         (x, y), (width, height) = game.origin, game.locate()
         self.assertTrue(x >= 0 and y >= 0 and x + width <= server.width and y + height <= server.height,
@@ -72,20 +60,20 @@ class Managed(unittest.TestCase):
         screen = (1920, 1080)
         server, game, title = self.start(screen, "i3", ["--fullscreen"])
         self.wait_geometry(game, lambda origin, size: (origin, size) == ((0, 0), screen), "the whole screen")
-        self.wait_view(game, title, screen, "the title on the whole screen")
+        wait_view(self, game, title, screen, "the title on the whole screen")
 
         # Out of full screen by the window manager's own command, not the game's.
         subprocess.run(["i3-msg", "[title=\"^Rimeholt$\"] fullscreen disable"], env=server.env, check=True,
                        stdout=subprocess.DEVNULL, timeout=10)
         self.wait_geometry(game, lambda origin, size: size == (800, 600), "a window of the game's own size")
         self.assert_on_screen(server, game)
-        self.wait_view(game, title, (800, 600), "the title in the window again")
+        wait_view(self, game, title, (800, 600), "the title in the window again")
 
         # And back in: the whole screen again.
         subprocess.run(["i3-msg", "[title=\"^Rimeholt$\"] fullscreen enable"], env=server.env, check=True,
                        stdout=subprocess.DEVNULL, timeout=10)
         self.wait_geometry(game, lambda origin, size: (origin, size) == ((0, 0), screen), "the whole screen again")
-        self.wait_view(game, title, screen, "the title on the whole screen again")
+        wait_view(self, game, title, screen, "the title on the whole screen again")
 
     def test_full_screen_given_by_openbox_to_a_scaled_window_fills_the_screen(self):
         screen = (2560, 1440)
@@ -100,12 +88,12 @@ class Managed(unittest.TestCase):
         # Scale 2 centred on the whole screen, black around it: (480, 120) and 1600 x 1200.
         wmctrl("add")
         self.wait_geometry(game, lambda origin, size: (origin, size) == ((0, 0), screen), "the whole screen")
-        self.wait_view(game, title, screen, "the title at scale 2 on the whole screen")
+        wait_view(self, game, title, screen, "the title at scale 2 on the whole screen")
 
         wmctrl("remove")
         self.wait_geometry(game, lambda origin, size: size == (1600, 1200), "the window at scale 2 again")
         self.assert_on_screen(server, game)
-        self.wait_view(game, title, (1600, 1200), "the title at scale 2 in the window again")
+        wait_view(self, game, title, (1600, 1200), "the title at scale 2 in the window again")
 
     def test_a_scale_whose_framed_window_does_not_fit_is_refused(self):
         # openbox's title bar and borders take 20 + 1 rows: the 1200 rows of scale 2 with

@@ -18,8 +18,8 @@ from Xlib import X, display as xdisplay
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import (  # noqa: E402
-    SKY, Game, XServer, colour_counts, expected_view, first_difference, game_environment,
-    is_title, layout, read_score, save_screenshot, wait_snowball, wait_until, white_reach)
+    SKY, Game, XServer, colour_counts, game_environment,
+    is_title, layout, read_score, save_screenshot, wait_snowball, wait_until, wait_view, white_reach)
 
 EXECUTABLE = None
 CMAKE_LISTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "CMakeLists.txt")
@@ -130,19 +130,6 @@ def reference_title(server):
 
 
 class ScaledWindows(unittest.TestCase):
-    def wait_view(self, game, area, size, what):
-        expected = expected_view(area, *size)
-        last = []
-
-        def shows():
-            last[:] = [game.window_shot()]
-            return last[0].tobytes() == expected.tobytes()
-        try:
-            wait_until(shows, 10, what=what)
-        except TimeoutError:
-            self.fail(f"{what}: first difference (place, seen, expected) {first_difference(last[0], expected)}")
-        return last[0]
-
     def start_scaled(self, screen, scale):
         server = XServer(*screen)
         self.addCleanup(server.stop)
@@ -156,7 +143,7 @@ class ScaledWindows(unittest.TestCase):
         # Still a window of one fixed size.
         hints = game.window.get_wm_normal_hints()
         self.assertEqual((hints.min_width, hints.min_height, hints.max_width, hints.max_height), size * 2)
-        shot = self.wait_view(game, title, size, f"the title at scale {scale}")
+        shot = wait_view(self, game, title, size, f"the title at scale {scale}")
         return server, game, shot
 
     def test_scale_2_shows_every_pixel_as_a_block_and_maps_the_pointer(self):
@@ -228,7 +215,7 @@ class ScaledWindows(unittest.TestCase):
         wait_until(lambda: game.locate() == screen and game.origin == (0, 0), 5, what="the window to cover the screen")
         # 1920 / 800 and 1080 / 600 round down to 2 and 1: scale 1, centred, black around it.
         self.assertEqual(layout(*screen), (560, 240, 800, 600))
-        self.wait_view(game, title, screen, "the title on the whole screen")
+        wait_view(self, game, title, screen, "the title on the whole screen")
 
         # A press at the screen's centre is the area's centre, (400, 300): the snowball
         # rolls there, and nowhere else.

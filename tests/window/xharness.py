@@ -31,6 +31,17 @@ RED = (255, 0, 0)
 PICTURES = ("bg.png", "snow.png", "coal.png", "carrot.png", "spider.png")
 
 
+def end_process(process):
+    """Asks a process of ours to end, and kills it if it has not within 5 s."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 def wait_until(condition, timeout, interval=0.05, what="condition"):
     """Polls `condition` until it returns something true; returns that value."""
     deadline = time.monotonic() + timeout
@@ -137,13 +148,7 @@ class XServer:
             except Exception:
                 pass
             self.x = None
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process)
 
     # --- looking -------------------------------------------------------------------
 
@@ -372,6 +377,23 @@ def first_difference(a, b):
             if a.getpixel((x, y)) != b.getpixel((x, y)):
                 return (x, y), a.getpixel((x, y)), b.getpixel((x, y))
     return None
+
+
+def wait_view(test, game, area, size, what):
+    """Waits until the game's window shows `area` laid out by the rule in a window of `size`,
+    pixel for pixel; fails `test` with the first difference if it does not within 10 s.
+    Returns the last screenshot."""
+    expected = expected_view(area, *size)
+    last = []
+
+    def shows():
+        last[:] = [game.window_shot()]
+        return last[0].tobytes() == expected.tobytes()
+    try:
+        wait_until(shows, 10, what=what)
+    except TimeoutError:
+        test.fail(f"{what}: first difference (place, seen, expected) {first_difference(last[0], expected)}")
+    return last[0]
 
 
 def equal_mask(a, b):
@@ -611,13 +633,7 @@ class WindowManager:
         wait_until(running, 10, what=f"{name} to manage the screen")
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process)
         shutil.rmtree(self.scratch, ignore_errors=True)
 
 
