@@ -234,7 +234,8 @@ windows-configure:
 	$(CMAKE) -S . -B $(WINDOWS_DIR)/cmake -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/windows-toolchain.cmake) \
 	    -DRIMEHOLT_WINDOWS_DEPS=$(WINDOWS_DEPS) -DCMAKE_BUILD_TYPE=Release \
 	    -DRIMEHOLT_WINDOWS_ZIP_DIR=$(abspath $(WINDOWS_DIR)) -DRIMEHOLT_TESTS=ON -DRIMEHOLT_WERROR=ON \
-	    -DRIMEHOLT_LINUX_PROGRAM=$(if $(wildcard $(BUILD_DIR)/rimeholt),$(abspath $(BUILD_DIR))/rimeholt,)
+	    -DRIMEHOLT_LINUX_PROGRAM=$(if $(wildcard $(BUILD_DIR)/rimeholt),$(abspath $(BUILD_DIR))/rimeholt,) \
+	    -DRIMEHOLT_NODE_PROGRAM=$(if $(wildcard $(WEB_DIR)/cmake/rimeholt_node.js),$(abspath $(WEB_DIR))/cmake/rimeholt_node.js,)
 
 windows: windows-configure
 	$(CMAKE) --build $(WINDOWS_DIR)/cmake -j $(JOBS) --target rimeholt_windows_zip

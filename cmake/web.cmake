@@ -115,9 +115,11 @@ if(RIMEHOLT_TESTS)
 
     file(GLOB web_unit_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/test_*.cpp)
     # SDL's keys and the SDL platform have no place in a browser, nor has the desktop's
-    # clock, whose absolute sleep (clock_nanosleep) never returns under node.
+    # clock, whose absolute sleep (clock_nanosleep) never returns under node, nor the
+    # desktop systems' file names (the page has no files of the player's).
     list(REMOVE_ITEM web_unit_tests ${PROJECT_SOURCE_DIR}/tests/test_key_codes.cpp
-        ${PROJECT_SOURCE_DIR}/tests/test_sdl_platform.cpp ${PROJECT_SOURCE_DIR}/tests/test_clock.cpp)
+        ${PROJECT_SOURCE_DIR}/tests/test_sdl_platform.cpp ${PROJECT_SOURCE_DIR}/tests/test_clock.cpp
+        ${PROJECT_SOURCE_DIR}/tests/test_system.cpp)
     add_executable(rimeholt_wasm_tests ${web_unit_tests} tests/web/test_web_input.cpp
         # The desktop's window logic and command line need no SDL, so they are tested here too.
         src/platform/sdl/video_driver.cpp)

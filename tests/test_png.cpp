@@ -565,14 +565,8 @@ TEST_F(PngFiles, DirectoryIsNotAPicture)
 {
     std::filesystem::create_directory(path("carrot.png"));
 
-    // Linux opens a folder and fails to read it; Windows does not open it at all. Either
-    // way the cause is named as a folder, not as a missing permission.
-#ifdef _WIN32
-    const std::string failure = ": cannot open (Is a directory)";
-#else
-    const std::string failure = ": cannot read (Is a directory)";
-#endif
-    EXPECT_EQ(loadError(path("carrot.png")), path("carrot.png") + failure);
+    // Named as a folder on every system, not as a missing permission (Windows' own cause).
+    EXPECT_EQ(loadError(path("carrot.png")), path("carrot.png") + ": cannot open (Is a directory)");
 }
 
 TEST_F(PngFiles, BrokenFileIsNamed)

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "game/startup.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "system/system.h"
 
 namespace {
 
@@ -51,10 +53,8 @@ DemoFiles openDemoFiles(const Options& options)
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string_view> arguments;
-    for (int i = 1; i < argc; ++i) {
-        arguments.emplace_back(argv[i]);
-    }
+    const std::vector<std::string> given = rimeholt::commandLineArguments(argc, argv);
+    const std::vector<std::string_view> arguments(given.begin(), given.end());
     const rimeholt::ParsedOptions parsed = rimeholt::parseOptions(arguments);
     if (!parsed.options) {
         std::fprintf(stderr, "rimeholt: %s\n%s", parsed.error.c_str(), rimeholt::usage().c_str());

@@ -136,7 +136,7 @@ struct DemoSummary {
 // Reads a demo through, every block checked, one at a time. Throws DemoError.
 DemoSummary checkDemo(std::istream& in, const std::string& name);
 
-// Opens the demo file at `path` for reading; a file that cannot be opened throws
+// Opens the demo file at `path` (UTF-8 on every system) for reading; a file that cannot be opened throws
 // DemoError with the system's reason.
 std::ifstream openDemo(const std::string& path);
 

@@ -7,6 +7,7 @@
 
 #include "demo/demo_file.h"
 #include "demo/records.h"
+#include "system/system.h"
 
 namespace rimeholt::demo {
 
@@ -368,7 +369,7 @@ DemoSummary checkDemo(std::istream& in, const std::string& name)
 std::ifstream openDemo(const std::string& path)
 {
     errno = 0;
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(pathFromUtf8(path), std::ios::binary);
     if (!file) {
         const int cause = errno;
         throw DemoError(path + ": cannot be opened" +

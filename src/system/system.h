@@ -7,8 +7,14 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rimeholt {
+
+// The arguments the program was started with, after its own name, in UTF-8. On Windows
+// `argv` is in the ANSI code page, which cannot hold every name ("雪.demo" comes as
+// "?.demo"), so the command line is read as the system gave it, in UTF-16.
+std::vector<std::string> commandLineArguments(int argc, char** argv);
 
 // A path given in UTF-8, as SDL gives the game's folder and as executableFolder() does.
 // On Windows a narrow string is read in the ANSI code page, where "Schnée" is not UTF-8.

@@ -9,6 +9,11 @@
 
 namespace rimeholt {
 
+std::vector<std::string> commandLineArguments(int argc, char** argv)
+{
+    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
 std::filesystem::path pathFromUtf8(std::string_view utf8)
 {
     return std::filesystem::path(utf8);
@@ -16,7 +21,15 @@ std::filesystem::path pathFromUtf8(std::string_view utf8)
 
 std::FILE* openFile(const std::string& utf8Path, const char* mode)
 {
-    return std::fopen(utf8Path.c_str(), mode);
+    std::FILE* file = std::fopen(utf8Path.c_str(), mode);
+    // Linux opens a folder for reading and fails only at the first read.
+    struct stat status {};
+    if (file != nullptr && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+        std::fclose(file);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return file;
 }
 
 bool emptyIfOnDisk(std::FILE* file)

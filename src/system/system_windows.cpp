@@ -1,9 +1,12 @@
 #include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
+// shellapi.h needs what windows.h defines.
+#include <shellapi.h>
 
 #include <cerrno>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "system/system.h"
@@ -12,17 +15,52 @@ namespace rimeholt {
 
 namespace {
 
-std::string utf8FromPath(const std::filesystem::path& path)
+// UTF-16 to UTF-8 and back with Windows' own conversions, which put U+FFFD for what cannot be
+// converted (a lone surrogate in a file name, a stray byte) where std::filesystem throws.
+std::string utf8FromWide(std::wstring_view wide)
 {
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
+    if (wide.empty()) {
+        return {};
+    }
+    const int wideLength = static_cast<int>(wide.size());
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, utf8.data(), length, nullptr, nullptr);
+    return utf8;
+}
+
+std::wstring wideFromUtf8(std::string_view utf8)
+{
+    if (utf8.empty()) {
+        return {};
+    }
+    const int utf8Length = static_cast<int>(utf8.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), utf8Length, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), utf8Length, wide.data(), length);
+    return wide;
 }
 
 }  // namespace
 
+std::vector<std::string> commandLineArguments(int /*argc*/, char** /*argv*/)
+{
+    std::vector<std::string> arguments;
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) {
+        return arguments;
+    }
+    for (int i = 1; i < count; ++i) {
+        arguments.push_back(utf8FromWide(wide[i]));
+    }
+    LocalFree(static_cast<HLOCAL>(wide));
+    return arguments;
+}
+
 std::filesystem::path pathFromUtf8(std::string_view utf8)
 {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+    return std::filesystem::path(wideFromUtf8(utf8));
 }
 
 std::FILE* openFile(const std::string& utf8Path, const char* mode)
@@ -74,7 +112,7 @@ std::string executableFolder()
         }
         name.resize(name.size() * 2);
     }
-    return utf8FromPath(std::filesystem::path(name).parent_path());
+    return utf8FromWide(std::filesystem::path(name).parent_path().native());
 }
 
 // Started from Explorer the program has neither a console nor a standard error to write

@@ -246,7 +246,7 @@ class BrokenPictures(StartupCase):
     def test_a_picture_that_is_not_a_readable_file_is_named_in_one_line(self):
         options, uid = as_unprivileged()
         cases = [
-            ("a folder", "bg.png", lambda path: os.mkdir(path), ["bg.png", "cannot read", "Is a directory"]),
+            ("a folder", "bg.png", lambda path: os.mkdir(path), ["bg.png", "cannot open", "Is a directory"]),
             ("a dangling link", "snow.png", lambda path: os.symlink("nowhere/snow.png", path),
              ["snow.png", "cannot open", "No such file or directory"]),
             ("not readable", "spider.png", lambda path: (shutil.copy2(original("spider.png"), path),

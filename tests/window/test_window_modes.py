@@ -163,6 +163,10 @@ class ScaledWindows(unittest.TestCase):
         finally:
             server.xdotool("mouseup", 1)
         save_screenshot(shot, "scale2.png")
+        # Every frame of a scaled window is scaled and sent on the game's one thread: SDL and
+        # Xlib are never used from two threads at once.
+        self.assertEqual(os.listdir(f"/proc/{game.process.pid}/task"), [str(game.process.pid)],
+                         "the game runs on more than one thread")
         small = shot.resize((800, 600), Image.NEAREST)
         self.assertEqual(small.resize((1600, 1200), Image.NEAREST).tobytes(), shot.tobytes(),
                          "not made of 2x2 blocks")

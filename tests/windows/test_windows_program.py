@@ -4,10 +4,11 @@ Xvfb (tests/window/xharness.py); and its demos beside the Linux program's.
 
     /usr/bin/python3 test_windows_program.py --zip ARCHIVE --wine tools/windows/wine
         --demo tests/demo/reference.demo --icons packaging/icons
-        [--linux PATH/TO/LINUX/rimeholt] [--objdump OBJDUMP]
+        [--linux PATH/TO/LINUX/rimeholt] [--node PATH/TO/rimeholt_node.js] [--objdump OBJDUMP]
 
 The Wine prefix is the caller's (WINEPREFIX; make test-windows makes one for the run).
-Without --linux the comparisons with Linux's program are skipped.
+Without --linux the comparisons with Linux's program are skipped; without --node, those
+with the browser build's program (the page's WebAssembly, run by node).
 """
 
 import argparse
@@ -45,6 +46,8 @@ def wine_environment(display_name=None):
     env = game_environment(display_name)
     env["WINEPREFIX"] = os.environ["WINEPREFIX"]
     env["WINEDEBUG"] = os.environ.get("WINEDEBUG", "-all")
+    # Wine reads a command line in the locale's character set, UTF-8 on any desktop today.
+    env["LC_ALL"] = "C.UTF-8"
     return env
 
 
@@ -93,6 +96,12 @@ def start_linux(args=(), server="ours"):
     server = SERVER if server == "ours" else server
     env = server.env if server is not None else game_environment()
     return Game(ARGS.linux, server, env=env, args=args)
+
+
+def start_node(args=(), server=None):
+    """The browser build's program under node: the page's game, without the page."""
+    return Game(shutil.which("node") or "/usr/bin/node", None, env=game_environment(),
+                args=["--no-experimental-fetch", ARGS.node, *args])
 
 
 class TheArchive(unittest.TestCase):
@@ -236,12 +245,15 @@ class Demos(unittest.TestCase):
         print(f"Linux:              {linux_out.strip()}", file=sys.stderr)
         self.assertEqual((match.group(1), match.group(5)), (linux.group(1), linux.group(5)))
 
-    def test_a_game_recorded_on_windows_plays_on_linux(self):
+    def test_a_game_recorded_on_windows_plays_on_linux_and_in_the_browser_build(self):
         if not ARGS.linux:
             self.skipTest("no Linux program given")
         folder = tempfile.mkdtemp(prefix="rimeholt-windows-demo-")
         self.addCleanup(shutil.rmtree, folder, True)
-        demo = os.path.join(folder, "game.demo")
+        # Named on the command line in letters that the ANSI code page has (é) and has not
+        # (雪): the program reads its arguments as Windows gives them, in UTF-16.
+        os.mkdir(os.path.join(folder, FOLDER_NAME))
+        demo = os.path.join(folder, FOLDER_NAME, "雪.demo")
         game = start(["--record", demo])
         self.addCleanup(game.kill)
         game.wait_window(timeout=60)
@@ -265,6 +277,13 @@ class Demos(unittest.TestCase):
         self.assertIsNotNone(linux, repr(linux_out))
         self.assertGreater(int(linux.group(1)), 60)
         self.assertEqual((windows.group(1), windows.group(5)), (linux.group(1), linux.group(5)))
+        if not ARGS.node:
+            self.skipTest("no browser build given")
+        node_status, node_out, err = self.timedemo(start_node, demo)
+        self.assertEqual((node_status, err), (0, ""))
+        node = TIMEDEMO_LINE.match(node_out)
+        self.assertIsNotNone(node, repr(node_out))
+        self.assertEqual((node.group(1), node.group(5)), (linux.group(1), linux.group(5)))
 
 
 if __name__ == "__main__":
@@ -273,10 +292,13 @@ if __name__ == "__main__":
     parser.add_argument("--wine", required=True)
     parser.add_argument("--demo", required=True)
     parser.add_argument("--linux", default="")
+    parser.add_argument("--node", default="")
     parser.add_argument("--objdump", default="")
     parser.add_argument("--icons", required=True)
     ARGS, rest = parser.parse_known_args()
     ARGS.zip, ARGS.wine, ARGS.demo, ARGS.icons = map(os.path.abspath, (ARGS.zip, ARGS.wine, ARGS.demo, ARGS.icons))
     if ARGS.linux:
         ARGS.linux = os.path.abspath(ARGS.linux)
+    if ARGS.node:
+        ARGS.node = os.path.abspath(ARGS.node)
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
