@@ -19,10 +19,8 @@ class SystemFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string name =
-            "rimeholt-system-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        folder_ = std::filesystem::temp_directory_path() / name;
+        folder_ = std::filesystem::temp_directory_path() /
+                  (std::string("rimeholt-system-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }
