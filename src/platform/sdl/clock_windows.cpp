@@ -6,10 +6,7 @@
 #include <windows.h>
 
 #include "platform/sdl/clock.h"
-
-#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
-#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
-#endif
+#include "platform/sdl/windows_timer.h"
 
 namespace rimeholt {
 
@@ -21,45 +18,6 @@ std::int64_t counterFrequency()
     QueryPerformanceFrequency(&frequency);
     return frequency.QuadPart;
 }
-
-// One timer for each thread that sleeps, closed with the thread. Systems before Windows 10
-// 1803 have no high-resolution timers; an ordinary one still ends no sleep early.
-class SleepTimer {
-public:
-    SleepTimer()
-    {
-        handle_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
-        if (handle_ == nullptr) {
-            handle_ = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
-        }
-    }
-    ~SleepTimer()
-    {
-        if (handle_ != nullptr) {
-            CloseHandle(handle_);
-        }
-    }
-    SleepTimer(const SleepTimer&) = delete;
-    SleepTimer& operator=(const SleepTimer&) = delete;
-
-    // Waits about `nanoseconds`; false when there is no timer to wait on.
-    bool wait(std::int64_t nanoseconds)
-    {
-        if (handle_ == nullptr) {
-            return false;
-        }
-        // A negative due time is relative, in units of 100 ns, rounded up.
-        LARGE_INTEGER due{};
-        due.QuadPart = -((nanoseconds + 99) / 100);
-        if (SetWaitableTimer(handle_, &due, 0, nullptr, nullptr, FALSE) == 0) {
-            return false;
-        }
-        return WaitForSingleObject(handle_, INFINITE) == WAIT_OBJECT_0;
-    }
-
-private:
-    HANDLE handle_ = nullptr;
-};
 
 }  // namespace
 
@@ -76,9 +34,10 @@ std::int64_t monotonicNanoseconds()
 
 void sleepUntil(std::int64_t nanoseconds)
 {
-    thread_local SleepTimer timer;
+    // One timer for each thread that sleeps, closed with the thread.
+    thread_local WaitableTimer timer;
     for (std::int64_t now = monotonicNanoseconds(); now < nanoseconds; now = monotonicNanoseconds()) {
-        if (!timer.wait(nanoseconds - now)) {
+        if (!timer.set(nanoseconds - now) || WaitForSingleObject(timer.handle(), INFINITE) != WAIT_OBJECT_0) {
             Sleep(1);
         }
     }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/sdl/clock.h"
+#include "platform/sdl/event_wait.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace rimeholt {
@@ -28,17 +29,14 @@ void SdlPlatform::sleep(int milliseconds)
     showDue();
     pumpEvents();
     showDue();
-    // Events are waited for in whole milliseconds of SDL's clock, which can end a little
-    // early or late; the last stretch is slept to the nanosecond, so that the sleep is never
-    // short and leaves the frame its time.
-    for (int wait = eventWaitMilliseconds(deadline, monotonicNanoseconds()); wait > 0;
-         wait = eventWaitMilliseconds(deadline, monotonicNanoseconds())) {
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, wait) != 0) {
-            handle(event);
-            pumpEvents();
-            showDue();
-        }
+    // Events are handled as they come, up to the deadline or a little before it; the last
+    // stretch is slept to the nanosecond, so that the sleep is never short and leaves the
+    // frame its time.
+    SDL_Event event;
+    while (waitEventUntil(event, deadline)) {
+        handle(event);
+        pumpEvents();
+        showDue();
     }
     // Events that come now wait for the next flip (or wait), which shows what they ask.
     pumpEvents();
