@@ -1,9 +1,10 @@
 // The real platform: an SDL2 window showing the canvas, input from SDL's events, a paced
 // flip. It is the only part of the program that knows about SDL.
 //
-// Everything here runs on the game's one thread. A flip keeps a copy of the canvas; the
-// sleep that follows it scales that copy into the window and sends it to the display, then
-// waits out the rest of its time.
+// Everything here runs on the game's one thread. The game follows every flip with a sleep
+// or a wait and draws nothing in between, so the sleep scales the canvas into the window
+// and sends it to the display, then waits out the rest of its time; a wait shows it before
+// it waits. While the game sleeps or waits, the canvas is the frame last flipped.
 #pragma once
 
 #include <cstdint>
@@ -95,12 +96,10 @@ private:
     void pointerAt(int windowX, int windowY, bool buttonHeld);
 
     // --- the window and what it shows (sdl_window.cpp)
-    // Keeps the canvas as the frame to show next.
-    void keepFrame();
-    // Shows the kept frame if it has not been shown yet, or again if the window asked for
-    // it (resized, uncovered): one picture however many window events came in a batch.
+    // Shows the frame flipped if it has not been shown yet, or again if the window asked
+    // for it (resized, uncovered): one picture however many window events came in a batch.
     void showDue();
-    // Shows the kept frame laid out in the window's size now.
+    // Shows the canvas laid out in the window's size now.
     void present();
     // The window manager took the window into or out of full screen.
     void fullScreenChanged(bool fullscreen);
@@ -116,9 +115,8 @@ private:
     WindowPointer pointer_;
     // The layout of the last frame shown, by which the pointer is mapped back.
     Viewport viewport_ = layoutViewport(Canvas::width, Canvas::height, Canvas::width, Canvas::height);
-    // The last frame flipped (a copy, since the game draws the next on the canvas), whether
-    // it is still to be shown, and whether the window needs it shown again.
-    std::vector<std::uint32_t> frame_;
+    // Whether the frame last flipped is still to be shown, and whether the window needs it
+    // shown again.
     bool frameDue_ = false;
     bool redrawDue_ = false;
     // The window surface of the last frame shown, and whether the next frame must draw and

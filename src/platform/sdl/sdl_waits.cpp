@@ -14,7 +14,7 @@ void SdlPlatform::flip()
     if (mode_.paced) {
         sleepUntil(pacer_.showTime(monotonicNanoseconds() / 1'000'000) * 1'000'000);
     }
-    keepFrame();
+    frameDue_ = true;
     // A timed demo sleeps between none of its frames: each one is shown at once.
     if (!mode_.paced) {
         showDue();
@@ -25,7 +25,8 @@ void SdlPlatform::sleep(int milliseconds)
 {
     const std::int64_t deadline = monotonicNanoseconds() + std::int64_t{milliseconds} * 1'000'000;
     // The frame just flipped is scaled and sent now: the game does nothing else while it
-    // sleeps, and its time is part of the sleep, not added to it.
+    // sleeps, and its time is part of the sleep, not added to it. The game has drawn nothing
+    // since the flip, so the canvas is that frame.
     showDue();
     pumpEvents();
     showDue();

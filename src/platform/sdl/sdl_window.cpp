@@ -1,6 +1,5 @@
-// The platform's window: opened at its scale or over the whole screen, its frame kept at
-// each flip and shown laid out in whatever size the window has, and the window manager's
-// full screen followed.
+// The platform's window: opened at its scale or over the whole screen, the canvas shown
+// laid out in whatever size the window has, and the window manager's full screen followed.
 #include <SDL.h>
 
 #include <algorithm>
@@ -85,15 +84,7 @@ void SdlPlatform::openWindow(int width, int height, int refreshRate, const std::
             x11::cover(window_, screen);
         }
     }
-    keepFrame();
     present();
-}
-
-void SdlPlatform::keepFrame()
-{
-    const std::uint32_t* pixels = canvas_.pixels();
-    frame_.assign(pixels, pixels + static_cast<std::size_t>(Canvas::width) * Canvas::height);
-    frameDue_ = true;
 }
 
 void SdlPlatform::showDue()
@@ -127,7 +118,7 @@ void SdlPlatform::present()
 {
     frameDue_ = false;
     redrawDue_ = false;
-    if (window_ == nullptr || frame_.empty()) {
+    if (window_ == nullptr) {
         return;
     }
     // The surface has the window's size now, whatever it was at the last frame: SDL makes
@@ -157,11 +148,11 @@ void SdlPlatform::present()
         if (whole) {
             drawAround(viewport, surface->pixels, surface->pitch);
         }
-        drawArea(viewport, frame_.data(), surface->pixels, surface->pitch);
+        drawArea(viewport, canvas_.pixels(), surface->pixels, surface->pitch);
     } else {
         // Rare (X at depth 24 gives 32-bit XRGB), so converted whole, every frame.
         staging_.resize(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h));
-        showArea(viewport, frame_.data(), staging_.data(), surface->w * 4);
+        showArea(viewport, canvas_.pixels(), staging_.data(), surface->w * 4);
         SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGB888, staging_.data(), surface->w * 4,
                           surface->format->format, surface->pixels, surface->pitch);
     }
