@@ -42,6 +42,9 @@ int main(int argc, char** argv)
     }
 
     std::vector<Clock::time_point> flips;
+    // How far past its 15 ms each sleep ended: what the system's timers cost the frame,
+    // whose budget after its sleep is 1.7 ms.
+    std::vector<double> overruns;
     const double cpuBefore = rimeholt::bench::cpuSeconds();
     const Clock::time_point start = Clock::now();
     for (int frame = 0; frame < frames; ++frame) {
@@ -50,6 +53,7 @@ int main(int argc, char** argv)
         platform.flip();
         flips.push_back(Clock::now());
         platform.sleep(15);
+        overruns.push_back(std::chrono::duration<double, std::milli>(Clock::now() - flips.back()).count() - 15);
     }
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     const double cpu = rimeholt::bench::cpuSeconds() - cpuBefore;
@@ -67,6 +71,8 @@ int main(int argc, char** argv)
     std::printf("interval p95        %.2f ms\n", rimeholt::bench::percentile(intervals, 0.95));
     std::printf("interval p99        %.2f ms\n", rimeholt::bench::percentile(intervals, 0.99));
     std::printf("interval maximum    %.2f ms\n", *std::max_element(intervals.begin(), intervals.end()));
+    std::printf("sleep past its end  median %.2f ms, p99 %.2f ms\n", rimeholt::bench::percentile(overruns, 0.5),
+                rimeholt::bench::percentile(overruns, 0.99));
     std::printf("CPU per wall second %.3f (%.1f%% of a core)\n", cpu / wall, 100 * cpu / wall);
     std::fflush(stdout);
     platform.end(0);
