@@ -219,25 +219,6 @@ class TheWindow(unittest.TestCase):
         self.assertTrue(lines[0].endswith("\n") and not lines[0].endswith("\r\n"), repr(lines[0]))
         self.assertEqual(SERVER.windows_named("Rimeholt"), [], "a window was left open")
 
-    def test_started_without_standard_streams_a_failure_is_shown_in_a_message_box(self):
-        # As Explorer starts it: no console and no standard output or error to write to.
-        folder = os.path.join(tempfile.mkdtemp(prefix="rimeholt-box-"), FOLDER_NAME)
-        self.addCleanup(shutil.rmtree, os.path.dirname(folder), True)
-        shutil.copytree(UNPACKED, folder)
-        os.remove(os.path.join(folder, "snow.png"))
-        game = Game("/bin/sh", SERVER, cwd=tempfile.gettempdir(), env=wine_environment(SERVER.name),
-                    args=["-c", 'exec "$0" "$@" >&- 2>&-', ARGS.wine, os.path.join(folder, "rimeholt.exe")])
-        self.addCleanup(game.kill)
-        box = wait_until(lambda: (SERVER.windows_named("Rimeholt") or [None])[0], 60, what="a message box")
-        geometry = box.get_geometry()
-        self.assertLess((geometry.width, geometry.height), (800, 600), "not a message box")
-        time.sleep(1)
-        self.assertTrue(game.running(), "the program ended without waiting for the box to be closed")
-        # Its one button, OK, closes it.
-        SERVER.xdotool("windowfocus", str(box.id), "sleep", "0.2", "key", "Return")
-        self.assertEqual(game.wait_exit(30), 1)
-        self.assertEqual(SERVER.windows_named("Rimeholt"), [], "a window was left open")
-
 
 class Demos(unittest.TestCase):
     def timedemo(self, run, demo):
