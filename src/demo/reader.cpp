@@ -51,6 +51,7 @@ bool wellFormed(std::span<const std::uint8_t> answers)
             }
             break;
         case 0x21:
+        case 0x41:
             if (at++ >= answers.size() || !varint()) {
                 return false;
             }
@@ -59,11 +60,6 @@ bool wellFormed(std::span<const std::uint8_t> answers)
         case 0x31:
         case 0x40:
             if (!varint()) {
-                return false;
-            }
-            break;
-        case 0x41:
-            if (at++ >= answers.size() || !varint()) {
                 return false;
             }
             break;

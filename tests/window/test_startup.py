@@ -21,8 +21,8 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import (  # noqa: E402
-    PICTURES, Game, XServer, equal_fraction, find_sprite, game_environment, is_title,
-    wait_until)
+    PICTURES, Game, XServer, equal_fraction, fill_with_broken_pictures, find_sprite, game_environment,
+    is_title, wait_until)
 
 EXECUTABLE = None
 SERVER = None
@@ -298,9 +298,7 @@ class Places(StartupCase):
         # The link's folder holds broken pictures of the same names: the game must look
         # beside the executable the link points to.
         elsewhere = self.folder("rimeholt-link-")
-        for name in PICTURES:
-            with open(os.path.join(elsewhere, name), "wb") as f:
-                f.write(b"not a picture")
+        fill_with_broken_pictures(elsewhere)
         link = os.path.join(elsewhere, "rimeholt")
         os.symlink(EXECUTABLE, link)
         self.assert_runs(self.start(link, cwd=elsewhere))

@@ -17,8 +17,8 @@ from Xlib import Xatom
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import (  # noqa: E402
     AREA_HEIGHT, AREA_WIDTH, PICTURES, RED, SKY, Game, XServer, bounding_box, colour_counts,
-    equal_fraction, find_sprite, game_environment, is_title, pixels_of, save_screenshot,
-    wait_until)
+    equal_fraction, fill_with_broken_pictures, find_sprite, game_environment, is_title, pixels_of,
+    save_screenshot, wait_until)
 
 EXECUTABLE = None
 SERVER = None
@@ -220,9 +220,7 @@ class Play(GameTestCase):
         # loading from the working directory would fail.
         folder = tempfile.mkdtemp(prefix="rimeholt-elsewhere-")
         self.addCleanup(shutil.rmtree, folder, True)
-        for name in PICTURES:
-            with open(os.path.join(folder, name), "wb") as f:
-                f.write(b"not a picture")
+        fill_with_broken_pictures(folder)
         relative = os.path.relpath(EXECUTABLE, folder)
         self.assertFalse(os.path.isabs(relative))
         game, _ = self.start_to_title(executable=relative, cwd=folder)

@@ -13,20 +13,9 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import (  # noqa: E402
-    Game, WindowManager, XServer, managed_window, wait_until, wait_view)
+    Game, WindowManager, XServer, managed_window, reference_title, wait_until, wait_view)
 
 EXECUTABLE = None
-
-
-def reference_title(server):
-    """The title screen as the game shows it in its own 800 x 600 window, with no window
-    manager yet."""
-    game = Game(EXECUTABLE, server)
-    try:
-        game.wait_window()
-        return game.wait_title()
-    finally:
-        game.kill()
 
 
 class Managed(unittest.TestCase):
@@ -34,7 +23,7 @@ class Managed(unittest.TestCase):
         """A server, the title as it must look, then the window manager and the game under it."""
         server = XServer(*screen)
         self.addCleanup(server.stop)
-        title = reference_title(server)
+        title = reference_title(EXECUTABLE, server)
         wm = WindowManager(server, manager)
         self.addCleanup(wm.stop)
         game = Game(EXECUTABLE, server, args=args)

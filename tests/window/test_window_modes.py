@@ -19,7 +19,8 @@ from Xlib import X, display as xdisplay
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import (  # noqa: E402
     SKY, Game, XServer, colour_counts, game_environment,
-    is_title, layout, read_score, save_screenshot, wait_snowball, wait_until, wait_view, white_reach)
+    is_title, layout, read_score, reference_title, save_screenshot, wait_snowball, wait_until, wait_view,
+    white_reach)
 
 EXECUTABLE = None
 CMAKE_LISTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "CMakeLists.txt")
@@ -118,22 +119,11 @@ class VideoDrivers(unittest.TestCase):
         self.assertRegex(result.stderr, r"^rimeholt: no display to open the window on \(.*\)\n$")
 
 
-def reference_title(server):
-    """The title screen of a game in the window it always had, as the screens below must
-    show it scaled."""
-    game = Game(EXECUTABLE, server)
-    try:
-        game.wait_window()
-        return game.wait_title()
-    finally:
-        game.kill()
-
-
 class ScaledWindows(unittest.TestCase):
     def start_scaled(self, screen, scale):
         server = XServer(*screen)
         self.addCleanup(server.stop)
-        title = reference_title(server)
+        title = reference_title(EXECUTABLE, server)
         game = Game(EXECUTABLE, server, args=["--scale", scale])
         self.addCleanup(game.kill)
         game.wait_window()
@@ -191,7 +181,7 @@ class ScaledWindows(unittest.TestCase):
         screen = (1920, 1080)
         server = XServer(*screen)
         self.addCleanup(server.stop)
-        title = reference_title(server)
+        title = reference_title(EXECUTABLE, server)
         # A mapped window asks the window manager for the whole screen with a message to the
         # root window, which any client that listens to the root's structure gets too.
         listener = xdisplay.Display(server.name)

@@ -20,9 +20,9 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import (  # noqa: E402
-    SKY, RED, Game, XServer, colour_counts, equal_fraction, expected_view, first_difference,
+    SKY, RED, Game, XServer, colour_counts, equal_fraction, expected_view,
     input_focus, is_title, layout, read_score, save_screenshot, wait_game_over, wait_snowball,
-    wait_until, white_reach)
+    wait_until, wait_view, white_reach)
 
 EXECUTABLE = None
 SCREEN = (2048, 1536)
@@ -92,21 +92,10 @@ class ResizedWindow(unittest.TestCase):
         """The window, once resized to `size`, shows `area` (a still 800x600 frame) by the
         rule, pixel for pixel."""
         self.resize(game, *size)
-        expected = expected_view(area, *size)
-        last = []
-
-        def shows():
-            last[:] = [game.window_shot()]
-            return last[0].tobytes() == expected.tobytes()
-        try:
-            with self.watching(game):
-                wait_until(shows, 5, what=f"the frame laid out in {size[0]}x{size[1]}")
-        except TimeoutError:
-            where, seen, wanted = first_difference(last[0], expected)
-            self.fail(f"{size[0]}x{size[1]}: the window shows {seen} at {where}, the rule {wanted} "
-                      f"(area at {layout(*size)}); {equal_fraction(last[0], expected):.3f} of it right")
+        with self.watching(game):
+            shot = wait_view(self, game, area, size, f"the frame laid out in {size[0]}x{size[1]}", timeout=5)
         if name:
-            save_screenshot(last[0], name)
+            save_screenshot(shot, name)
 
     def test_the_title_laid_out_in_every_size(self):
         game, title = self.start()

@@ -379,10 +379,29 @@ def first_difference(a, b):
     return None
 
 
-def wait_view(test, game, area, size, what):
+def fill_with_broken_pictures(folder):
+    """Puts files named as the game's pictures, which are not pictures, in `folder`: a game
+    that looked for its pictures there would not start."""
+    for name in PICTURES:
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(b"not a picture")
+
+
+def reference_title(executable, server):
+    """The title screen as the game shows it in its own 800 x 600 window, with no window
+    manager yet: what a scaled or managed window must show."""
+    game = Game(executable, server)
+    try:
+        game.wait_window()
+        return game.wait_title()
+    finally:
+        game.kill()
+
+
+def wait_view(test, game, area, size, what, timeout=10):
     """Waits until the game's window shows `area` laid out by the rule in a window of `size`,
-    pixel for pixel; fails `test` with the first difference if it does not within 10 s.
-    Returns the last screenshot."""
+    pixel for pixel; fails `test` with the first difference if it does not within `timeout`
+    seconds. Returns the last screenshot."""
     expected = expected_view(area, *size)
     last = []
 
@@ -390,9 +409,11 @@ def wait_view(test, game, area, size, what):
         last[:] = [game.window_shot()]
         return last[0].tobytes() == expected.tobytes()
     try:
-        wait_until(shows, 10, what=what)
+        wait_until(shows, timeout, what=what)
     except TimeoutError:
-        test.fail(f"{what}: first difference (place, seen, expected) {first_difference(last[0], expected)}")
+        where, seen, wanted = first_difference(last[0], expected)
+        test.fail(f"{what}: the window shows {seen} at {where}, the rule {wanted} (area at {layout(*size)}); "
+                  f"{equal_fraction(last[0], expected):.3f} of it right")
     return last[0]
 
 

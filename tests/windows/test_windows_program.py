@@ -25,8 +25,8 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
 from xharness import (  # noqa: E402
-    PICTURES, Game, XServer, equal_fraction, first_difference, game_environment, is_title,
-    save_screenshot, wait_snowball, wait_until, white_reach)
+    PICTURES, Game, XServer, equal_fraction, fill_with_broken_pictures, first_difference,
+    game_environment, is_title, save_screenshot, wait_snowball, wait_until, white_reach)
 
 from PIL import Image  # noqa: E402
 from Xlib import X  # noqa: E402
@@ -159,9 +159,7 @@ class TheWindow(unittest.TestCase):
         # in a folder whose name is not ASCII.
         elsewhere = tempfile.mkdtemp(prefix="rimeholt-elsewhere-")
         self.addCleanup(shutil.rmtree, elsewhere, True)
-        for name in PICTURES:
-            with open(os.path.join(elsewhere, name), "wb") as f:
-                f.write(b"not a picture")
+        fill_with_broken_pictures(elsewhere)
         linux_title = None
         if ARGS.linux:
             # Linux's first and gone: a window of another program would take the keys.
