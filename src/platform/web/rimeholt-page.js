@@ -21,6 +21,14 @@
     const demoLimit = 64 * 1024 * 1024;
     // The event kinds of WebEvent (web_input.h).
     const keyDown = 1, keyUp = 2, button = 3, pointer = 4, focus = 5;
+    // What the game waits for in yieldUntil (the values of rimeholt_yield_until's `kind`).
+    const sleep = 0, flip = 1, nextFrame = 2;
+    // How much longer than asked a sleep may be to end in an animation frame (ms): in play
+    // at 60 frames a second its end comes up to 1.7 ms before one.
+    const sleepStretch = 4;
+    // How long after its end a wait for an animation frame waits for a timer instead (ms),
+    // when none comes.
+    const noFrameWait = 50;
 
     const stage = document.getElementById('stage');
     const screen = document.getElementById('screen');
@@ -205,7 +213,7 @@
             // One finger is the button; others resting on the screen are not.
             if (!event.isPrimary) return;
         }
-        screen.focus({ preventScroll: true });
+        screen.focus({ preventScroll: true, focusVisible: false });
         // A phone has no keys: on it a tap is the final screen's key, pressed as the finger
         // lifts, so that the click it makes cannot land on the end panel's buttons. A
         // mouse button still does not end it.
@@ -317,6 +325,51 @@
         }
     }
 
+    // The display's beat, learnt from the animation frames the page asks for: when the
+    // latest began, how far apart they come and how long after it begins a frame's
+    // callbacks run (medians of the latest, so that a frame the page did not ask for, or a
+    // late one, does not move them).
+    const beat = {
+        latest: null,
+        interval: 1000 / 60,
+        delay: 0,
+        gaps: [],
+        delays: [],
+
+        frame(callback) {
+            return requestAnimationFrame((time) => {
+                this.saw(time);
+                callback(time);
+            });
+        },
+
+        saw(time) {
+            if (time === this.latest) return;
+            if (this.latest !== null && time > this.latest && time - this.latest < 100) {
+                this.interval = median(this.gaps, time - this.latest);
+            }
+            this.delay = median(this.delays, Math.max(0, performance.now() - time));
+            if (this.latest === null || time > this.latest) this.latest = time;
+        },
+
+        // When the callbacks of the first animation frame whose callbacks run at or after
+        // `time` will run; Infinity when the display's beat is not known now (the page
+        // has had no frame lately).
+        callbacksFrom(time) {
+            if (this.latest === null || performance.now() - this.latest > 3 * this.interval) return Infinity;
+            const frames = Math.max(1, Math.ceil((time - this.delay - this.latest) / this.interval));
+            return this.latest + frames * this.interval + this.delay;
+        },
+    };
+
+    // Adds `value` to the latest `values` (at most 15) and gives their median.
+    function median(values, value) {
+        values.push(value);
+        if (values.length > 15) values.shift();
+        const sorted = values.slice().sort((x, y) => x - y);
+        return sorted[sorted.length >> 1];
+    }
+
     // The object the program calls as Module.host (web_platform.cpp), for one run.
     class Session {
         constructor(demo) {
@@ -331,6 +384,8 @@
             this.turns = new Turns();
             this.shown = null;
             this.pending = false;
+            this.frameTime = null;   // of the animation frame the game runs in, if it does
+            this.gameFrame = 0;      // ms, the game's frame, once it has said its rate
         }
 
         push(kind, values, name) {
@@ -357,29 +412,42 @@
             }
         }
 
-        // Until performance.now() reaches the deadline, on timers and animation frames, never
-        // a turn of polling. A timer counts in whole milliseconds and may come late (more so
-        // on a busy machine), so the game wakes up to a millisecond or so after its deadline:
-        // its sleeps are never shorter than asked, and a flip is late only when the game
-        // itself is.
+        // Until performance.now() reaches the deadline, on the display's animation frames
+        // and on timers, never a turn of polling.
         //
-        // A flip goes on at its deadline, or in the first animation frame at or after it if
-        // that comes first, and its picture is put in the canvas in the first animation
-        // frame after the flip, once the game has gone on to its sleep: a frame reaches the
-        // screen in step with the display. A late flip goes on at once.
+        // In play the game runs in the animation frames. A sleep whose end comes shortly
+        // before an animation frame (at most sleepStretch ms) ends in that frame. The flip
+        // that follows is made in the same frame, and its picture is put in the canvas before
+        // the frame is drawn: one callback a frame, as for a page that only draws. The
+        // pacer counts from the frame's own time (frameClock), so once a flip has been late
+        // in a frame its targets fall on the display's beat and each flip is due when asked.
+        // A flip asked outside an animation frame waits for the next one (flipNearFrame),
+        // where the display keeps the game's beat: its picture could not be shown sooner.
+        //
+        // Otherwise a timer ends the wait. A timer counts in whole milliseconds and may come
+        // late, so the game wakes up to a millisecond or so after its deadline. A flip goes
+        // on at its deadline, or in the first animation frame at or after it if that comes
+        // first; a flip made outside an animation frame is drawn in the next one. Either
+        // way sleeps are never shorter than asked, and a flip is late only when the game is.
         //
         // A timer's callback hands the game a turn of its own before it goes on: timers set
         // from timers' callbacks are held back to 4 ms once they nest.
         //
-        // Always at least one turn, so a game running late still lets the page draw and
-        // take input.
-        yieldUntil(deadline, flip, wakeUp) {
+        // Always at least one turn (in an animation frame, a microtask of it, so that the
+        // frame shows the flip), so a game running late still lets the page draw and take
+        // input.
+        //
+        // `kind`: sleep, flip, or nextFrame (the next animation frame, deadline or not).
+        yieldUntil(deadline, kind, wakeUp) {
             let frame = 0;
             let timer = 0;
+            // Once: a timer's turn may already be posted when an animation frame comes.
+            let woken = false;
             const goOn = () => {
                 cancelAnimationFrame(frame);
                 clearTimeout(timer);
-                if (this.over) return;
+                if (woken || this.over) return;
+                woken = true;
                 this.resume(wakeUp);
             };
             const onTimer = () => {
@@ -387,24 +455,68 @@
                 if (left <= 0) this.turns.post(goOn);
                 else timer = setTimeout(onTimer, Math.ceil(left));
             };
-            const onFrame = () => {
-                if (performance.now() < deadline) {
-                    frame = requestAnimationFrame(onFrame);
-                    return;
+            const waitForFrame = () => {
+                frame = beat.frame(onFrame);
+                // A page out of sight has no animation frames; its timers still come.
+                clearTimeout(timer);
+                timer = setTimeout(onTimer, Math.max(0, Math.ceil(deadline - performance.now())) + noFrameWait);
+            };
+            const onFrame = (time) => {
+                const now = performance.now();
+                if (now >= deadline) {
+                    clearTimeout(timer);
+                    this.inFrame(time, goOn);
+                } else if (kind === flip || beat.callbacksFrom(deadline) - deadline <= sleepStretch) {
+                    frame = beat.frame(onFrame);
+                } else {
+                    // The frame came before the sleep's end after all: a timer ends it.
+                    clearTimeout(timer);
+                    timer = setTimeout(onTimer, Math.ceil(deadline - now));
                 }
-                goOn();
-                this.drawFlip();
             };
             const left = deadline - performance.now();
-            if (left <= 0) {
-                this.turns.post(goOn);
-                return;
+            if (kind === nextFrame) {
+                waitForFrame();
+            } else if (left <= 0) {
+                if (kind === flip && this.frameTime !== null) queueMicrotask(goOn);
+                else this.turns.post(goOn);
+            } else if (kind === flip) {
+                timer = setTimeout(onTimer, Math.ceil(left));
+                frame = beat.frame(onFrame);
+            } else if (beat.callbacksFrom(deadline) - deadline <= sleepStretch) {
+                waitForFrame();
+            } else {
+                timer = setTimeout(onTimer, Math.ceil(left));
             }
-            timer = setTimeout(onTimer, Math.ceil(left));
-            if (flip) frame = requestAnimationFrame(onFrame);
         }
 
-        // The latest flip into the canvas, from an animation frame.
+        // Whether a flip asked now, outside an animation frame, waits for the next: when the
+        // display shows a picture as often as the game flips, or twice or three times as
+        // often. Another display keeps the game's own beat, on timers.
+        flipNearFrame() {
+            if (this.frameTime !== null || this.gameFrame <= 0) return false;
+            const now = performance.now();
+            const times = Math.round(this.gameFrame / beat.interval);
+            return times >= 1 && times <= 3 && Math.abs(times * beat.interval - this.gameFrame) <= 1
+                && beat.callbacksFrom(now) - now <= beat.interval;
+        }
+
+        // Lets the game go on in the animation frame that began at `time`, until it next
+        // waits: what it flips there is drawn in this frame.
+        inFrame(time, goOn) {
+            this.frameTime = time;
+            goOn();
+            // After the microtask of a flip that was due at once, which goOn queued.
+            queueMicrotask(() => { this.frameTime = null; });
+        }
+
+        // The time the pacer counts from: the animation frame's while the game runs in one.
+        frameClock() {
+            const now = performance.now();
+            return this.frameTime === null ? now : Math.min(this.frameTime, now);
+        }
+
+        // The latest flip into the canvas.
         drawFlip() {
             if (this.pending && !this.over) {
                 this.pending = false;
@@ -424,14 +536,16 @@
         }
 
         // A flip: `bytes` gives the flip's pixels (a view of the program's memory, made when
-        // asked, as the memory may have grown), drawn in the next animation frame, or in
-        // the one the flip went on in, once the game has gone on to its sleep.
+        // asked, as the memory may have grown), drawn in the animation frame the flip went on
+        // in, or else in the next one.
         present(bytes) {
             if (this.over) return;
             if (this.pending) status.replaced += 1;
             this.shown = bytes;
             this.pending = true;
-            requestAnimationFrame(() => this.drawFlip());
+            // In a frame, once the game has gone on to its sleep, which then starts sooner.
+            if (this.frameTime !== null) queueMicrotask(() => this.drawFlip());
+            else beat.frame(() => this.drawFlip());
             const now = performance.now();
             status.frames += 1;
             if (status.firstFrameAt === null) status.firstFrameAt = now;
@@ -439,12 +553,14 @@
             if (status.flipTimes.length > 4000) status.flipTimes.splice(0, 2000);
         }
 
-        windowOpened() {
+        // `refreshRate`: the game's frames a second.
+        windowOpened(refreshRate) {
             this.opened = true;
+            this.gameFrame = 1000 / refreshRate;
             status.state = 'running';
             panel.hidden = true;
             showTouchControls(true);
-            screen.focus({ preventScroll: true });
+            screen.focus({ preventScroll: true, focusVisible: false });
         }
 
         finalScore(score) {

@@ -26,11 +26,15 @@ EM_JS(int, rimeholt_next_event, (int* values, char* name, int nameSize), {
 });
 
 // Suspends the game until the browser's clock (performance.now(), ms) reaches `deadline`,
-// giving the browser at least one turn however late the call comes. A flip's wait ends
-// in the animation frame that will show it.
-EM_JS(void, rimeholt_yield_until, (double deadline, int flip), {
-    Asyncify.handleSleep(function(wakeUp) { Module["host"].yieldUntil(deadline, flip !== 0, wakeUp); });
+// giving the browser at least one turn however late the call comes. `kind`: 0 a sleep,
+// 1 a flip (whose wait may end in the animation frame that shows it), 2 until the next
+// animation frame, whatever the deadline.
+EM_JS(void, rimeholt_yield_until, (double deadline, int kind), {
+    Asyncify.handleSleep(function(wakeUp) { Module["host"].yieldUntil(deadline, kind, wakeUp); });
 });
+
+// Whether a flip asked now waits for the display's next animation frame, which comes soon.
+EM_JS(int, rimeholt_flip_near_frame, (), { return Module["host"].flipNearFrame() ? 1 : 0; });
 
 // Suspends the game until the page queues an event; `what` ("mouse" or "key") says what
 // the game waits for.
@@ -48,7 +52,7 @@ EM_JS(void, rimeholt_present, (rimeholt::WebPlatform* platform, int count), {
     });
 });
 
-EM_JS(void, rimeholt_window_opened, (), { Module["host"].windowOpened(); });
+EM_JS(void, rimeholt_window_opened, (int refreshRate), { Module["host"].windowOpened(refreshRate); });
 
 EM_JS(void, rimeholt_final_score, (int score), { Module["host"].finalScore(score); });
 
@@ -58,6 +62,10 @@ EM_JS(void, rimeholt_offer_download, (const char* name, const void* bytes, int s
     Module["host"].offerDownload(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
 });
 
+// The time a flip's pacing counts from (performance.now(), ms): the display frame's own
+// while the game runs in an animation frame, so that the pacer's targets fall on its beat.
+EM_JS(double, rimeholt_frame_clock, (), { return Module["host"].frameClock(); });
+
 // Milliseconds since 1970 on the browser's clock, the one a page has that does not start
 // with the page.
 EM_JS(double, rimeholt_wall_clock, (), { return performance.timeOrigin + performance.now(); });
@@ -65,11 +73,20 @@ EM_JS(double, rimeholt_wall_clock, (), { return performance.timeOrigin + perform
 
 namespace rimeholt {
 
+namespace {
+
+// What rimeholt_yield_until waits for.
+constexpr int yieldForSleep = 0;
+constexpr int yieldForFlip = 1;
+constexpr int yieldForFrame = 2;
+
+}  // namespace
+
 void WebPlatform::openWindow(int, int, int refreshRate, const std::string&)
 {
     // The canvas element is always 800 x 600 and shows black until the first flip.
     pacer_.setRefreshRate(refreshRate);
-    rimeholt_window_opened();
+    rimeholt_window_opened(refreshRate);
 }
 
 Image WebPlatform::loadImage(const std::string& path)
@@ -90,11 +107,18 @@ std::uint32_t WebPlatform::milliseconds()
 void WebPlatform::flip()
 {
     pumpEvents();
+    // A flip shows no sooner than the display's next animation frame: when that comes soon,
+    // the flip is made in it, and paced from its time.
+    if (rimeholt_flip_near_frame() != 0) {
+        rimeholt_yield_until(0, yieldForFrame);
+        pumpEvents();
+    }
     // The pacer works on whole milliseconds, as on the desktop: a flip is late only once
-    // the millisecond clock has passed its target.
-    const auto now = static_cast<std::int64_t>(std::floor(emscripten_get_now()));
+    // the millisecond clock has passed its target. Its wait still ends by the browser's
+    // own clock, never before the target.
+    const auto now = static_cast<std::int64_t>(std::floor(rimeholt_frame_clock()));
     const std::int64_t showAt = pacer_.showTime(now);
-    rimeholt_yield_until(static_cast<double>(showAt), 1);
+    rimeholt_yield_until(static_cast<double>(showAt), yieldForFlip);
     pumpEvents();
     present();
 }
@@ -104,7 +128,7 @@ void WebPlatform::sleep(int milliseconds)
     const double deadline = emscripten_get_now() + milliseconds;
     pumpEvents();
     do {
-        rimeholt_yield_until(deadline, 0);
+        rimeholt_yield_until(deadline, yieldForSleep);
         pumpEvents();
     } while (emscripten_get_now() < deadline);
 }
