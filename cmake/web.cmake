@@ -56,11 +56,12 @@ target_link_options(rimeholt_page PRIVATE
     -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576)
 set_target_properties(rimeholt_page PROPERTIES OUTPUT_NAME rimeholt RUNTIME_OUTPUT_DIRECTORY ${RIMEHOLT_WEB_SITE})
 
-# The page's script goes into the site without its comments (tools/web/compact-script).
-set(web_page_files index.html rimeholt.css rimeholt.webmanifest)
+# The page's script and style sheet go into the site without their comments
+# (tools/web/compact-script).
+set(web_page_files index.html rimeholt.webmanifest)
 list(TRANSFORM web_page_files PREPEND ${PROJECT_SOURCE_DIR}/src/platform/web/ OUTPUT_VARIABLE web_page_sources)
 set(web_icons icon.png icon-256.png)
-set(web_site_files ${web_page_files} rimeholt-page.js ${web_pictures} ${web_icons})
+set(web_site_files ${web_page_files} rimeholt-page.js rimeholt.css ${web_pictures} ${web_icons})
 set(web_site_copies ${web_site_files})
 list(TRANSFORM web_site_copies PREPEND ${RIMEHOLT_WEB_SITE}/)
 set(web_icon_dir ${PROJECT_SOURCE_DIR}/packaging/icons)
@@ -69,10 +70,13 @@ add_custom_command(OUTPUT ${web_site_copies}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_page_sources} ${web_picture_sources} ${RIMEHOLT_WEB_SITE}
     COMMAND ${PROJECT_SOURCE_DIR}/tools/web/compact-script ${PROJECT_SOURCE_DIR}/src/platform/web/rimeholt-page.js
         ${RIMEHOLT_WEB_SITE}/rimeholt-page.js
+    COMMAND ${PROJECT_SOURCE_DIR}/tools/web/compact-script ${PROJECT_SOURCE_DIR}/src/platform/web/rimeholt.css
+        ${RIMEHOLT_WEB_SITE}/rimeholt.css
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_icon_dir}/icon-32.png ${RIMEHOLT_WEB_SITE}/icon.png
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_icon_dir}/icon-256.png ${RIMEHOLT_WEB_SITE}
     DEPENDS ${web_page_sources} ${web_picture_sources} ${web_icon_dir}/icon-32.png ${web_icon_dir}/icon-256.png
-        ${PROJECT_SOURCE_DIR}/src/platform/web/rimeholt-page.js ${PROJECT_SOURCE_DIR}/tools/web/compact-script
+        ${PROJECT_SOURCE_DIR}/src/platform/web/rimeholt-page.js ${PROJECT_SOURCE_DIR}/src/platform/web/rimeholt.css
+        ${PROJECT_SOURCE_DIR}/tools/web/compact-script
     COMMENT "Putting the page together in ${RIMEHOLT_WEB_SITE}")
 # The service worker that keeps every file of the page for playing offline, versioned by
 # their contents.

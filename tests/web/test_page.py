@@ -241,10 +241,10 @@ class Play(PageTest):
         # later, never earlier), and put in the canvas in animation frames.
         page = self.open_page()
         self.start_play(page)
-        start = page.evaluate("rimeholt.flipTimes.length")
+        start, in_frames = page.evaluate("[rimeholt.flipTimes.length, rimeholt.inFrames]")
         page.wait_frames(150)
         record = page.evaluate(f"({{flips: rimeholt.flipTimes.slice({start}), frames: rimeholt.frames,"
-                               " drawn: rimeholt.drawn, replaced: rimeholt.replaced})")
+                               " drawn: rimeholt.drawn, replaced: rimeholt.replaced, inFrames: rimeholt.inFrames})")
         flips = [int(t) for t in record["flips"]]
         self.assertGreaterEqual(len(flips), 150)
         gaps = [b - a for a, b in zip(flips, flips[1:])]
@@ -259,6 +259,22 @@ class Play(PageTest):
         # busy machine), but for the latest, which may still wait for its frame.
         self.assertIn(record["frames"] - record["drawn"] - record["replaced"], (0, 1), record)
         self.assertGreater(record["drawn"], record["frames"] // 2, record)
+        # In play the game keeps the display's beat: most flips are made in the animation
+        # frame that draws them, with no timer between (a frame missed, on a busy machine,
+        # costs a timer and the next frame's wait).
+        self.assertGreater(record["inFrames"] - in_frames, len(flips) // 2, record)
+
+    def test_a_game_started_with_the_mouse_shows_no_focus_ring(self):
+        # The canvas has the keys from the start, but a ring around it is for a player who
+        # moves there with the keyboard; drawn in play, it is also painted again with every
+        # frame.
+        page = self.open_page()
+        self.start_play(page)
+        self.assertEqual(page.evaluate("document.activeElement.id"), "screen")
+        self.assertFalse(page.evaluate("document.getElementById('screen').matches(':focus-visible')"))
+        page.key("1")
+        self.assertFalse(page.evaluate("document.getElementById('screen').matches(':focus-visible')"),
+                         "a key of the game's brings no ring either")
 
     def test_escape_ends_the_game_and_its_recording_plays_back_the_same_frames(self):
         page = self.open_page()

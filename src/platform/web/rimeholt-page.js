@@ -29,6 +29,11 @@
     // How long after its end a wait for an animation frame waits for a timer instead (ms),
     // when none comes.
     const noFrameWait = 50;
+    // Frames too uneven for the game to run in them: more than this many of 300 flips that
+    // missed their frame (3 %, where Chromium here misses 2 % and Firefox 5 to 8 %), and for
+    // how long (ms) the game then keeps its own beat on timers before it tries them again.
+    const unevenFrames = 10;
+    const ownBeatWhile = 10000;
 
     const stage = document.getElementById('stage');
     const screen = document.getElementById('screen');
@@ -56,6 +61,7 @@
         frames: 0,          // flips shown since the page loaded
         drawn: 0,           // flips put in the canvas
         replaced: 0,        // flips replaced by the next before an animation frame came
+        inFrames: 0,        // flips made in the animation frame that draws them
         waiting: '',        // 'mouse' or 'key' while the game waits for one
         exitStatus: null,
         playing: 'game',    // or the demo's name
@@ -335,6 +341,9 @@
         delay: 0,
         gaps: [],
         delays: [],
+        flips: [],
+        lastFlip: null,
+        ownBeatUntil: 0,
 
         frame(callback) {
             return requestAnimationFrame((time) => {
@@ -350,6 +359,31 @@
             }
             this.delay = median(this.delays, Math.max(0, performance.now() - time));
             if (this.latest === null || time > this.latest) this.latest = time;
+        },
+
+        // Whether the game runs in animation frames: not for a while after frames have come
+        // too unevenly for its sleeps, more than unevenFrames of the latest 300 flips in
+        // play having missed the frame after the last flip's. Each of those left a frame
+        // with no new flip and cost the game a frame of its beat, where on timers the game
+        // keeps its own beat whatever the display's frames do (at the cost of two timers a
+        // frame).
+        steady() {
+            return performance.now() >= this.ownBeatUntil;
+        },
+
+        // A flip in play, made in the animation frame that began at `frame` (null: outside
+        // one). After a flip made in a frame, it keeps the beat when made in the next.
+        flipped(frame) {
+            const last = this.lastFlip;
+            this.lastFlip = frame;
+            if (last === null || !this.steady()) return;
+            const kept = frame !== null && frame - last < 1.5 * this.interval;
+            this.flips.push(kept);
+            if (this.flips.length > 300) this.flips.shift();
+            if (this.flips.length - this.flips.filter((made) => made).length > unevenFrames) {
+                this.ownBeatUntil = performance.now() + ownBeatWhile;
+                this.flips = [];
+            }
         },
 
         // When the callbacks of the first animation frame whose callbacks run at or after
@@ -483,7 +517,7 @@
             } else if (kind === flip) {
                 timer = setTimeout(onTimer, Math.ceil(left));
                 frame = beat.frame(onFrame);
-            } else if (beat.callbacksFrom(deadline) - deadline <= sleepStretch) {
+            } else if (beat.steady() && beat.callbacksFrom(deadline) - deadline <= sleepStretch) {
                 waitForFrame();
             } else {
                 timer = setTimeout(onTimer, Math.ceil(left));
@@ -494,7 +528,7 @@
         // display shows a picture as often as the game flips, or twice or three times as
         // often. Another display keeps the game's own beat, on timers.
         flipNearFrame() {
-            if (this.frameTime !== null || this.gameFrame <= 0) return false;
+            if (this.frameTime !== null || this.gameFrame <= 0 || !beat.steady()) return false;
             const now = performance.now();
             const times = Math.round(this.gameFrame / beat.interval);
             return times >= 1 && times <= 3 && Math.abs(times * beat.interval - this.gameFrame) <= 1
@@ -544,8 +578,13 @@
             this.shown = bytes;
             this.pending = true;
             // In a frame, once the game has gone on to its sleep, which then starts sooner.
-            if (this.frameTime !== null) queueMicrotask(() => this.drawFlip());
-            else beat.frame(() => this.drawFlip());
+            if (this.opened) beat.flipped(this.frameTime);
+            if (this.frameTime !== null) {
+                status.inFrames += 1;
+                queueMicrotask(() => this.drawFlip());
+            } else {
+                beat.frame(() => this.drawFlip());
+            }
             const now = performance.now();
             status.frames += 1;
             if (status.firstFrameAt === null) status.firstFrameAt = now;
