@@ -30,10 +30,11 @@
     // when none comes.
     const noFrameWait = 50;
     // Frames too uneven for the game to run in them: more than this many of 300 flips that
-    // missed their frame (3 %, where Chromium here misses 2 % and Firefox 5 to 8 %), and for
-    // how long (ms) the game then keeps its own beat on timers before it tries them again.
-    const unevenFrames = 10;
-    const ownBeatWhile = 10000;
+    // missed their frame (4 %, where Chromium here misses 2 to 2.5 % and Firefox 3 to 8 %),
+    // and for how long (ms) the game then keeps its own beat on timers before it tries the
+    // frames again.
+    const unevenFrames = 12;
+    const ownBeatWhile = 30000;
 
     const stage = document.getElementById('stage');
     const screen = document.getElementById('screen');
