@@ -79,7 +79,7 @@ add_custom_command(OUTPUT ${web_site_copies}
         ${PROJECT_SOURCE_DIR}/tools/web/compact-script
     COMMENT "Putting the page together in ${RIMEHOLT_WEB_SITE}")
 # The service worker that keeps every file of the page for playing offline, versioned by
-# their contents.
+# their contents, without its comments.
 set(web_kept_files ${web_site_files} rimeholt.js rimeholt.wasm)
 list(JOIN web_kept_files "," web_kept_list)
 set(web_service_worker ${RIMEHOLT_WEB_SITE}/service-worker.js)
@@ -87,8 +87,9 @@ add_custom_command(OUTPUT ${web_service_worker}
     COMMAND ${CMAKE_COMMAND} -DSITE=${RIMEHOLT_WEB_SITE} -DFILES=${web_kept_list}
         -DTEMPLATE=${PROJECT_SOURCE_DIR}/src/platform/web/service-worker.js.in -DOUTPUT=${web_service_worker}
         -P ${PROJECT_SOURCE_DIR}/cmake/web-service-worker.cmake
+    COMMAND ${PROJECT_SOURCE_DIR}/tools/web/compact-script ${web_service_worker} ${web_service_worker}
     DEPENDS ${web_site_copies} $<TARGET_FILE:rimeholt_page> ${PROJECT_SOURCE_DIR}/src/platform/web/service-worker.js.in
-        ${PROJECT_SOURCE_DIR}/cmake/web-service-worker.cmake
+        ${PROJECT_SOURCE_DIR}/cmake/web-service-worker.cmake ${PROJECT_SOURCE_DIR}/tools/web/compact-script
     COMMENT "Writing the page's service worker")
 add_custom_target(rimeholt_site ALL DEPENDS ${web_site_copies} ${web_service_worker})
 add_dependencies(rimeholt_site rimeholt_page)

@@ -26,6 +26,11 @@
     // How much longer than asked a sleep may be to end in an animation frame (ms): in play
     // at 60 frames a second its end comes up to 1.7 ms before one.
     const sleepStretch = 4;
+    // How close to its end (ms) a sleep that was to end in an animation frame, and whose
+    // frame came just before its end, reads the clock to its end there: without it, the
+    // frame would show no new flip and the game lose a frame; with it, about 2 % of frames
+    // read the clock for a few tenths of a millisecond.
+    const sleepSpin = 1;
     // How long after its end a wait for an animation frame waits for a timer instead (ms),
     // when none comes.
     const noFrameWait = 50;
@@ -63,6 +68,8 @@
         drawn: 0,           // flips put in the canvas
         replaced: 0,        // flips replaced by the next before an animation frame came
         inFrames: 0,        // flips made in the animation frame that draws them
+        spins: 0,           // sleeps that read the clock to their end in a frame
+        spinTime: 0,        // ms they spent so
         waiting: '',        // 'mouse' or 'key' while the game waits for one
         exitStatus: null,
         playing: 'game',    // or the demo's name
@@ -397,6 +404,17 @@
         },
     };
 
+    // Reads the clock until it reaches `time`, which is at most sleepSpin ms away; true.
+    function spinUntil(time) {
+        const began = performance.now();
+        while (performance.now() < time) {
+            // The sleep's last fraction of a millisecond.
+        }
+        status.spins += 1;
+        status.spinTime += performance.now() - began;
+        return true;
+    }
+
     // Adds `value` to the latest `values` (at most 15) and gives their median.
     function median(values, value) {
         values.push(value);
@@ -496,12 +514,15 @@
                 clearTimeout(timer);
                 timer = setTimeout(onTimer, Math.max(0, Math.ceil(deadline - performance.now())) + noFrameWait);
             };
+            // A sleep's first animation frame whose callbacks come at most sleepSpin ms before
+            // its end, or after it: whether that comes soon enough after its end.
+            const endsInFrame = () => beat.callbacksFrom(deadline - sleepSpin) - deadline <= sleepStretch;
             const onFrame = (time) => {
                 const now = performance.now();
-                if (now >= deadline) {
+                if (now >= deadline || (kind === sleep && deadline - now <= sleepSpin && spinUntil(deadline))) {
                     clearTimeout(timer);
                     this.inFrame(time, goOn);
-                } else if (kind === flip || beat.callbacksFrom(deadline) - deadline <= sleepStretch) {
+                } else if (kind === flip || endsInFrame()) {
                     frame = beat.frame(onFrame);
                 } else {
                     // The frame came before the sleep's end after all: a timer ends it.
@@ -518,7 +539,7 @@
             } else if (kind === flip) {
                 timer = setTimeout(onTimer, Math.ceil(left));
                 frame = beat.frame(onFrame);
-            } else if (beat.steady() && beat.callbacksFrom(deadline) - deadline <= sleepStretch) {
+            } else if (beat.steady() && endsInFrame()) {
                 waitForFrame();
             } else {
                 timer = setTimeout(onTimer, Math.ceil(left));
