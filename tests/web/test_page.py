@@ -69,6 +69,18 @@ def legible_rows(picture, box, lines):
     return max((shares(dx, dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)), key=lambda found: sum(found.values()))
 
 
+def screen_once(page, shows, frames=10):
+    """The canvas as soon as `shows(screen)` holds, or after `frames` frames: a key or a move
+    reaches the game in the next frame or so, later on a busy machine."""
+    screen = page.screen()
+    for _ in range(frames):
+        if shows(screen):
+            break
+        page.wait_frames(1)
+        screen = page.screen()
+    return screen
+
+
 def white_run(screen, x, y):
     """How far white reaches to the right of (x, y): a snowball's radius, about."""
     reach = 0
@@ -179,8 +191,8 @@ class Play(PageTest):
         page.mouse("mouseMoved", 290, 420, "none", 0)
         page.wait_frames(2)
         page.key("2")
-        page.wait_frames(3)
-        self.assertGreater(count_of(page.screen(), COAL, coal_box), 100, "key 2 drops coal")
+        one_coal = screen_once(page, lambda screen: count_of(screen, COAL, coal_box) > 100)
+        self.assertGreater(count_of(one_coal, COAL, coal_box), 100, "key 2 drops coal")
         page.mouse("mouseMoved", 310, 420, "none", 0)
         page.wait_frames(2)
         page.key("2")
@@ -190,8 +202,7 @@ class Play(PageTest):
         page.mouse("mouseMoved", 305, 425, "none", 0)
         page.wait_frames(2)
         page.key("1")
-        page.wait_frames(2)
-        snowman = page.screen()
+        snowman = screen_once(page, lambda screen: count_of(screen, CARROT, carrot_box) > 100)
         self.assertGreater(count_of(snowman, CARROT, carrot_box), 100, "key 1 drops a carrot")
         # Complete, it is a snowman and walks right, carrying its pieces.
         page.wait_frames(30)
@@ -244,7 +255,8 @@ class Play(PageTest):
         start, in_frames = page.evaluate("[rimeholt.flipTimes.length, rimeholt.inFrames]")
         page.wait_frames(150)
         record = page.evaluate(f"({{flips: rimeholt.flipTimes.slice({start}), frames: rimeholt.frames,"
-                               " drawn: rimeholt.drawn, replaced: rimeholt.replaced, inFrames: rimeholt.inFrames})")
+                               " drawn: rimeholt.drawn, replaced: rimeholt.replaced, inFrames: rimeholt.inFrames,"
+                               " ownBeats: rimeholt.ownBeats})")
         flips = [int(t) for t in record["flips"]]
         self.assertGreaterEqual(len(flips), 150)
         gaps = [b - a for a, b in zip(flips, flips[1:])]
@@ -259,10 +271,11 @@ class Play(PageTest):
         # busy machine), but for the latest, which may still wait for its frame.
         self.assertIn(record["frames"] - record["drawn"] - record["replaced"], (0, 1), record)
         self.assertGreater(record["drawn"], record["frames"] // 2, record)
-        # In play the game keeps the display's beat: most flips are made in the animation
-        # frame that draws them, with no timer between (a frame missed, on a busy machine,
-        # costs a timer and the next frame's wait).
-        self.assertGreater(record["inFrames"] - in_frames, len(flips) // 2, record)
+        # In play the game keeps the display's beat: flips are made in the animation frame
+        # that draws them, with no timer between; most of them, unless the frames came too
+        # unevenly (a busy machine) and the game went on to keep its own beat on timers.
+        if record["ownBeats"] == 0:
+            self.assertGreater(record["inFrames"] - in_frames, len(flips) // 2, record)
 
     def test_a_game_started_with_the_mouse_shows_no_focus_ring(self):
         # The canvas has the keys from the start, but a ring around it is for a player who

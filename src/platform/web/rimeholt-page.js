@@ -69,6 +69,7 @@
         replaced: 0,        // flips replaced by the next before an animation frame came
         inFrames: 0,        // flips made in the animation frame that draws them
         spins: 0,           // sleeps that read the clock to their end in a frame
+        ownBeats: 0,        // times the game kept its own beat on timers, frames too uneven
         spinTime: 0,        // ms they spent so
         waiting: '',        // 'mouse' or 'key' while the game waits for one
         exitStatus: null,
@@ -380,16 +381,19 @@
         },
 
         // A flip in play, made in the animation frame that began at `frame` (null: outside
-        // one). After a flip made in a frame, it keeps the beat when made in the next.
-        flipped(frame) {
+        // one); `gameFrame`: the game's frame (ms). After a flip made in a frame, it keeps
+        // the beat when made in the first frame a game's frame later (the next at 60
+        // frames a second, the second next at 120).
+        flipped(frame, gameFrame) {
             const last = this.lastFlip;
             this.lastFlip = frame;
             if (last === null || !this.steady()) return;
-            const kept = frame !== null && frame - last < 1.5 * this.interval;
+            const kept = frame !== null && frame - last < gameFrame + this.interval / 2;
             this.flips.push(kept);
             if (this.flips.length > 300) this.flips.shift();
             if (this.flips.length - this.flips.filter((made) => made).length > unevenFrames) {
                 this.ownBeatUntil = performance.now() + ownBeatWhile;
+                status.ownBeats += 1;
                 this.flips = [];
             }
         },
@@ -600,7 +604,7 @@
             this.shown = bytes;
             this.pending = true;
             // In a frame, once the game has gone on to its sleep, which then starts sooner.
-            if (this.opened) beat.flipped(this.frameTime);
+            if (this.opened) beat.flipped(this.frameTime, this.gameFrame);
             if (this.frameTime !== null) {
                 status.inFrames += 1;
                 queueMicrotask(() => this.drawFlip());
