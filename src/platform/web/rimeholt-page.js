@@ -69,8 +69,8 @@
         replaced: 0,        // flips replaced by the next before an animation frame came
         inFrames: 0,        // flips made in the animation frame that draws them
         spins: 0,           // sleeps that read the clock to their end in a frame
-        ownBeats: 0,        // times the game kept its own beat on timers, frames too uneven
         spinTime: 0,        // ms they spent so
+        ownBeats: 0,        // times the game kept its own beat on timers, frames too uneven
         waiting: '',        // 'mouse' or 'key' while the game waits for one
         exitStatus: null,
         playing: 'game',    // or the demo's name
@@ -408,15 +408,15 @@
         },
     };
 
-    // Reads the clock until it reaches `time`, which is at most sleepSpin ms away; true.
+    // Reads the clock until it reaches `time`, which is at most sleepSpin ms away, and
+    // gives the time it read last.
     function spinUntil(time) {
         const began = performance.now();
-        while (performance.now() < time) {
-            // The sleep's last fraction of a millisecond.
-        }
+        let now = began;
+        while (now < time) now = performance.now();
         status.spins += 1;
-        status.spinTime += performance.now() - began;
-        return true;
+        status.spinTime += now - began;
+        return now;
     }
 
     // Adds `value` to the latest `values` (at most 15) and gives their median.
@@ -522,8 +522,9 @@
             // its end, or after it: whether that comes soon enough after its end.
             const endsInFrame = () => beat.callbacksFrom(deadline - sleepSpin) - deadline <= sleepStretch;
             const onFrame = (time) => {
-                const now = performance.now();
-                if (now >= deadline || (kind === sleep && deadline - now <= sleepSpin && spinUntil(deadline))) {
+                let now = performance.now();
+                if (kind === sleep && now < deadline && deadline - now <= sleepSpin) now = spinUntil(deadline);
+                if (now >= deadline) {
                     clearTimeout(timer);
                     this.inFrame(time, goOn);
                 } else if (kind === flip || endsInFrame()) {
@@ -603,10 +604,10 @@
             if (this.pending) status.replaced += 1;
             this.shown = bytes;
             this.pending = true;
-            // In a frame, once the game has gone on to its sleep, which then starts sooner.
             if (this.opened) beat.flipped(this.frameTime, this.gameFrame);
             if (this.frameTime !== null) {
                 status.inFrames += 1;
+                // Once the game has gone on to its sleep, which then starts sooner.
                 queueMicrotask(() => this.drawFlip());
             } else {
                 beat.frame(() => this.drawFlip());
