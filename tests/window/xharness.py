@@ -7,16 +7,19 @@ whatever happens to a test.
 import atexit
 import operator
 import os
-import re
 import select
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
 from PIL import Image, ImageChops
 from Xlib import X, Xatom, display as xdisplay, error as xerror
 from Xlib.protocol import event as xevent
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
+from game_font import read_text  # noqa: E402
 
 SCREEN_WIDTH = 1024
 SCREEN_HEIGHT = 768
@@ -518,57 +521,9 @@ def restore(server, window):
                what="the window to be mapped again")
 
 
-FONT_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                           os.pardir, os.pardir, "src", "draw", "font.cpp")
-
-
-def font_art():
-    """The built-in font's glyphs as the game draws them, read from its ASCII art in
-    src/draw/font.cpp: {character: 12 rows of 7 characters, 'X' for ink}. The art
-    covers rows 1 to 12 and columns 1 to 7 of each 8 x 16 cell."""
-    with open(FONT_SOURCE, encoding="utf-8") as f:
-        source = f.read()
-    glyphs = {}
-    band = re.compile(r'\{"((?:[^"\\]|\\.)*)",\s*\{((?:\s*"[.X ]+",?)+)\s*\}\}')
-    for characters, body in band.findall(source):
-        characters = characters.encode("ascii").decode("unicode_escape")
-        rows = re.findall(r'"([.X ]+)"', body)
-        for index, character in enumerate(characters):
-            glyphs[character] = tuple(row.split(" ")[index] for row in rows)
-    if not all(str(d) in glyphs for d in range(10)) or len(glyphs) < 90:
-        raise RuntimeError(f"could not read the font from {FONT_SOURCE}")
-    return glyphs
-
-
-_FONT = None
-
-
-def read_text(image, left, top, colour, cells):
-    """Reads up to `cells` characters of scale-1 text drawn in `colour` with its first cell
-    at (left, top); stops at the first blank cell. Returns None if a cell matches no glyph."""
-    global _FONT
-    if _FONT is None:
-        _FONT = font_art()
-    by_art = {}
-    for character, art in _FONT.items():
-        by_art.setdefault(art, character)
-    text = ""
-    for cell in range(cells):
-        x0 = left + cell * 8 + 1
-        art = tuple("".join("X" if image.getpixel((x0 + c, top + 1 + r)) == colour else "."
-                            for c in range(7)) for r in range(12))
-        if all(set(row) == {"."} for row in art) and text.endswith(" "):
-            return text.rstrip()
-        character = by_art.get(art)
-        if character is None:
-            return None
-        text += character
-    return text.rstrip()
-
-
 def read_score(image):
     """The score in a play frame, read from its red "SCORE: n" at (50, 50), or None."""
-    text = read_text(image, 50, 50, RED, 20)
+    text = read_text(lambda x, y: image.getpixel((x, y)) == RED, 50, 50, 20)
     if text is None or not text.startswith("SCORE: ") or not text[7:].isdigit():
         return None
     return int(text[7:])
