@@ -7,6 +7,9 @@ BUILD_DIR    ?= build
 SANITIZE_DIR ?= build-sanitize
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE        ?= cmake
+# A quiet log: no "Entering/Leaving directory" lines from this make, its sub-makes and the
+# builds CMake generates (they inherit MAKEFLAGS).
+MAKEFLAGS    += --no-print-directory
 
 # Debian packages: to build and play, and on top of that to test.
 PLAY_PACKAGES = build-essential cmake pkg-config libsdl2-dev libpng-dev
@@ -26,7 +29,7 @@ play: deps build
 test: test-deps
 	$(CMAKE) -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DRIMEHOLT_TESTS=ON -DRIMEHOLT_WERROR=ON
 	$(CMAKE) --build $(BUILD_DIR) -j $(JOBS)
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	./tools/run-tests $(BUILD_DIR) -j $(JOBS)
 	$(MAKE) test-web
 	$(MAKE) test-windows
 
@@ -47,7 +50,7 @@ build: configure
 sanitize: test-deps
 	$(CMAKE) -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DRIMEHOLT_SANITIZE=ON -DRIMEHOLT_TESTS=ON -DRIMEHOLT_WERROR=ON
 	$(CMAKE) --build $(SANITIZE_DIR) -j $(JOBS)
-	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
+	./tools/run-tests $(SANITIZE_DIR) -j $(JOBS)
 
 bench: test-deps
 	$(CMAKE) -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DRIMEHOLT_TESTS=ON -DRIMEHOLT_BENCH=ON
@@ -167,7 +170,7 @@ test-clang: test-deps
 	@./tools/install-packages $(LINT_PACKAGES)
 	CXX=clang++ $(CMAKE) -S . -B $(CLANG_DIR) -DCMAKE_BUILD_TYPE=Release -DRIMEHOLT_TESTS=ON -DRIMEHOLT_WERROR=ON
 	$(CMAKE) --build $(CLANG_DIR) -j $(JOBS)
-	cd $(CLANG_DIR) && ctest --output-on-failure -j $(JOBS) -LE window
+	./tools/run-tests $(CLANG_DIR) -j $(JOBS) -LE window
 
 clean: clean-lint
 clean-lint:
@@ -206,7 +209,7 @@ serve-web: web
 test-web: web-configure
 	@./tools/install-packages $(WEB_PACKAGES)
 	NODE_PATH=/usr/share/nodejs $(CMAKE) --build $(WEB_DIR)/cmake -j $(JOBS)
-	cd $(WEB_DIR)/cmake && ctest --output-on-failure -j $(JOBS)
+	./tools/run-tests $(WEB_DIR)/cmake -j $(JOBS)
 
 # The third-party libraries in $(WEB_DIR)/deps stay: they change only with Debian's sources.
 clean: clean-web
@@ -244,7 +247,7 @@ windows: windows-configure
 test-windows: windows-configure
 	@./tools/install-packages $(WINDOWS_TEST_PACKAGES)
 	$(CMAKE) --build $(WINDOWS_DIR)/cmake -j $(JOBS)
-	./tools/windows/with-wine-prefix sh -c 'cd $(WINDOWS_DIR)/cmake && ctest --output-on-failure -j $(JOBS)'
+	./tools/windows/with-wine-prefix ./tools/run-tests $(WINDOWS_DIR)/cmake -j $(JOBS)
 
 # Pacing and CPU of the Windows program under Wine on Xvfb, and its timedemo beside Linux's.
 windows-bench: windows-configure
