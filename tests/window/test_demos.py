@@ -15,7 +15,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xharness import Game, XServer, game_environment, is_title, wait_until  # noqa: E402
+from xharness import Game, XServer, is_title  # noqa: E402
 
 EXECUTABLE = None
 REFERENCE = None
@@ -61,8 +61,7 @@ class DemoTestCase(unittest.TestCase):
         game.wait_window()
         game.wait_title()
         SERVER.move_pointer(*game.point(150, 300))
-        SERVER.xdotool("click", 1)
-        game.wait_shot(lambda image: not is_title(image), 5, "play to begin")
+        game.click_to_play()
         SERVER.xdotool("mousedown", 1, "sleep", "0.5", "mouseup", 1)
         SERVER.move_pointer(*game.point(156, 302))
         SERVER.xdotool("mousedown", 1, "sleep", "0.1", "mouseup", 1)

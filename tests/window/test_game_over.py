@@ -11,7 +11,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import (  # noqa: E402
-    RED, SKY, Game, XServer, bounding_box, colour_counts, is_title, pixels_of, save_screenshot,
+    RED, SKY, Game, XServer, bounding_box, colour_counts, pixels_of, save_screenshot,
     wait_until)
 
 EXECUTABLE = None
@@ -55,8 +55,7 @@ class GameOver(unittest.TestCase):
         self.addCleanup(game.kill)
         game.wait_window()
         title = game.wait_title()
-        server.xdotool("click", 1)
-        play = game.wait_shot(lambda image: not is_title(image), 5, "play to begin")
+        play = game.click_to_play()
         play_started = time.monotonic()
 
         # Wait for the loss without touching anything. Poll only the band of the big line.

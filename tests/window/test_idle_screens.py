@@ -18,7 +18,7 @@ from Xlib import X
 from Xlib.ext import screensaver  # noqa: F401  (adds screensaver_query_info to windows)
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xharness import Game, XServer, is_game_over_band, is_title, GAME_OVER_BAND, wait_until  # noqa: E402
+from xharness import Game, XServer, is_game_over_band, GAME_OVER_BAND, wait_until  # noqa: E402
 
 EXECUTABLE = None
 
@@ -32,8 +32,7 @@ def start_play(server):
     game = Game(EXECUTABLE, server)
     game.wait_window()
     game.wait_title()
-    server.xdotool("click", 1)
-    game.wait_shot(lambda image: not is_title(image), 5, "play to begin")
+    game.click_to_play()
     return game
 
 

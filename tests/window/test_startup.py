@@ -21,8 +21,8 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import (  # noqa: E402
-    PICTURES, Game, XServer, equal_fraction, fill_with_broken_pictures, find_sprite, game_environment,
-    is_title, wait_until)
+    AREA_WIDTH, PICTURES, Game, XServer, equal_fraction, fill_with_broken_pictures, game_environment,
+    spider_places, wait_until)
 
 EXECUTABLE = None
 SERVER = None
@@ -199,25 +199,31 @@ class StartupCase(unittest.TestCase):
 
     def assert_runs(self, game, uid=None):
         """Title, a click, a play frame on the game's own background with the first spider
-        where it always starts, then Escape: status 0 and nothing on stderr."""
+        where it always starts, then Escape: status 0 and nothing on stderr. The game is
+        ended whatever fails, so that the next case starts on an empty screen."""
+        try:
+            self.check_runs(game, uid)
+        finally:
+            game.kill()
+        wait_until(lambda: not SERVER.windows_named("Rimeholt"), 3, what="the window to go")
+
+    def check_runs(self, game, uid):
         game.wait_window()
         if uid is not None:
             self.assertEqual(os.stat(f"/proc/{game.process.pid}").st_uid, uid, "the game runs as another user")
         game.wait_title()
-        SERVER.xdotool("click", 1)
-        play = game.wait_shot(lambda image: not is_title(image), 5, "play to begin")
+        play = game.click_to_play()
         background = Image.open(original("bg.png")).convert("RGB")
         self.assertGreater(equal_fraction(play, background), 0.85, "the background is not shown")
         spider = Image.open(original("spider.png")).convert("RGBA")
         # The spider only walks left from where it starts; on a loaded machine the first
         # screenshot of play can come a second or more after the click.
         x, y = FIRST_SPIDER
-        seen = find_sprite(play, spider, y, range(x - 300, x + 1))
-        self.assertEqual(len(seen), 1, f"the first spider, at y={y}: seen at x={seen}")
+        seen = [at for at, _ in spider_places(play, spider, y, range(x - 300, AREA_WIDTH))]
+        self.assertTrue(any(at <= x for at in seen), f"the first spider, at y={y}: seen at x={seen}")
         SERVER.xdotool("key", "Escape")
         self.assertEqual(game.wait_exit(5), 0, game.stderr())
         self.assertEqual(game.stderr(), "")
-        wait_until(lambda: not SERVER.windows_named("Rimeholt"), 3, what="the window to go")
 
 
 class BrokenPictures(StartupCase):

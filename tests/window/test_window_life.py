@@ -17,8 +17,8 @@ from Xlib import X
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import (  # noqa: E402
-    RED, SKY, Game, XServer, colour_counts, focus_thief, give_focus, input_focus, is_title,
-    minimise, read_score, restore, save_screenshot, wait_until, white_reach)
+    RED, SKY, Game, XServer, colour_counts, focus_thief, give_focus, input_focus,
+    minimise, read_score, restore, save_screenshot, wait_play_frames, wait_until, white_reach)
 
 EXECUTABLE = None
 
@@ -36,8 +36,7 @@ class WindowLife(unittest.TestCase):
         self.addCleanup(game.kill)
         game.wait_window()
         game.wait_title()
-        self.server.xdotool("click", 1)
-        play = game.wait_shot(lambda image: not is_title(image), 5, "play to begin")
+        play = game.click_to_play()
         return game, play, time.monotonic()
 
     def focus_game(self, game):
@@ -84,8 +83,7 @@ class WindowLife(unittest.TestCase):
         server.xdotool("mousedown", 1)
         shot = game.wait_shot(lambda image: white_reach(image, *a) >= 10, 3, "a snowball under the pointer")
         first = white_reach(shot, *a)
-        time.sleep(0.2)
-        grown = white_reach(game.shot(), *a)
+        grown = white_reach(wait_play_frames(game, 10), *a)
         self.assertGreater(grown, first + 5, "the held snowball does not grow")
         server.move_pointer(*game.point(*b))
         game.wait_shot(lambda image: white_reach(image, *b) > grown and white_reach(image, *a) < 5, 3,
@@ -93,20 +91,25 @@ class WindowLife(unittest.TestCase):
 
         # The focus goes to another window with the button still down: the snowball is let
         # go where it is, stops growing, and no longer follows the pointer.
+        # SDL tells the game of a lost focus some 200 ms after X: wait until the snowball
+        # kept its size through a few frames, then see it keep it through many more.
         give_focus(server, thief)
-        time.sleep(0.4)  # SDL reports a lost focus after 200 ms
-        let_go_shot, since = game.shot(), time.monotonic()
+
+        def kept_its_size():
+            before = white_reach(game.shot(), *b)
+            after = wait_play_frames(game, 3)
+            return (after, time.monotonic()) if white_reach(after, *b) == before else None
+        let_go_shot, since = wait_until(kept_its_size, 5, what="the snowball to be let go")
         let_go, score = white_reach(let_go_shot, *b), read_score(let_go_shot)
         self.assertIsNotNone(score, "the score cannot be read")
-        time.sleep(0.5)
-        later = game.shot()
+        later = wait_play_frames(game, 30)
         self.assertLessEqual(abs(white_reach(later, *b) - let_go), 1,
                              f"the snowball still grows without the focus ({let_go} -> "
                              f"{white_reach(later, *b)})")
-        self.assertLess(let_go, 100, "the snowball had grown to its largest: growth cannot be seen")
+        self.assertLess(let_go, 100, "the snowball grew to its largest: it was not let go, or so late "
+                        "that its growth cannot be seen")
         server.move_pointer(*game.point(*c))
-        time.sleep(0.3)
-        moved = game.shot()
+        moved = wait_play_frames(game, 20)  # frames that saw the pointer at C
         save_screenshot(moved, "life_let_go.png")
         self.assertLess(white_reach(moved, *c), 5, "a snowball followed the pointer without the focus")
         self.assertLessEqual(abs(white_reach(moved, *b) - let_go), 1, "the let-go snowball changed")
@@ -118,8 +121,8 @@ class WindowLife(unittest.TestCase):
 
         # The focus comes back with the button still down: that is no new press.
         self.focus_game(game)
-        time.sleep(0.4)
-        back = game.shot()
+        # SDL tells of the focus 200 ms after X does: 30 of the game's frames are more.
+        back = wait_play_frames(game, 30)
         self.assertLess(white_reach(back, *c), 5, "the returning focus picked a snowball up")
         self.assertLessEqual(abs(white_reach(back, *b) - let_go), 1, "the let-go snowball changed")
         server.xdotool("mouseup", 1)
@@ -138,8 +141,9 @@ class WindowLife(unittest.TestCase):
         self.assertTrue(game.running(), f"the game ended while minimised: {game.stderr()!r}")
         restore(server, game.window)
         self.assertEqual(server.windows_named("Rimeholt"), [game.window])
-        restored = game.wait_shot(lambda image: read_score(image) is not None, 3,
-                                  "the play frame to be shown again")
+        # Frames played after the restore read the close request sent before it.
+        restored = wait_play_frames(game, 20)
+        self.assertTrue(game.running(), f"the close request ended the minimised game: {game.stderr()!r}")
         save_screenshot(restored, "life_restored.png")
         score, since = self.assert_score_kept_pace(game, score, since, "minimised")
         time.sleep(0.5)

@@ -139,11 +139,8 @@ class ScaledWindows(unittest.TestCase):
     def test_scale_2_shows_every_pixel_as_a_block_and_maps_the_pointer(self):
         server, game, title = self.start_scaled((2048, 1536), 2)
         save_screenshot(title, "scale2_title.png")
-        time.sleep(0.3)  # the title lets clicks go by for its first tenth of a second
         server.move_pointer(*game.point(1001, 1001))
-        server.xdotool("click", 1)
-        wait_until(lambda: not is_title(game.window_shot().resize((800, 600), Image.NEAREST)), 5,
-                   what="play to begin")
+        game.click_to_play(began=lambda: not is_title(game.window_shot().resize((800, 600), Image.NEAREST)))
 
         # Held at window (601, 401), which is area (300, 200): the snowball is centred there.
         server.move_pointer(*game.point(601, 401))
@@ -170,10 +167,7 @@ class ScaledWindows(unittest.TestCase):
 
     def test_scale_3_shows_the_title_pixel_for_pixel(self):
         server, game, _ = self.start_scaled((2560, 1920), 3)
-        time.sleep(0.3)
-        server.xdotool("click", 1)
-        wait_until(lambda: not is_title(game.window_shot().resize((800, 600), Image.NEAREST)), 5,
-                   what="play to begin")
+        game.click_to_play(began=lambda: not is_title(game.window_shot().resize((800, 600), Image.NEAREST)))
         server.xdotool("key", "Escape")
         self.assertEqual(game.wait_exit(5), 0, game.stderr())
 
@@ -213,10 +207,8 @@ class ScaledWindows(unittest.TestCase):
 
         # A press at the screen's centre is the area's centre, (400, 300): the snowball
         # rolls there, and nowhere else.
-        time.sleep(0.3)
         server.move_pointer(860, 440)
-        server.xdotool("click", 1)
-        wait_until(lambda: not is_title(game.window_shot().crop((560, 240, 1360, 840))), 5, what="play to begin")
+        game.click_to_play(began=lambda: not is_title(game.window_shot().crop((560, 240, 1360, 840))))
         server.move_pointer(960, 540)
         server.xdotool("mousedown", 1)
         try:

@@ -107,16 +107,14 @@ class ResizedWindow(unittest.TestCase):
         self.assert_shows(game, title, (1000, 700), "resized_title.png")
         # Still waiting for its click, which starts play even on the black around the area.
         self.server.move_pointer(50, 650)
-        self.server.xdotool("click", 1)
-        wait_until(lambda: not is_title(game.window_shot().crop((100, 50, 900, 650))), 5, what="play to begin")
+        game.click_to_play(began=lambda: not is_title(game.window_shot().crop((100, 50, 900, 650))))
 
     def test_play_resized_keeps_running_reacting_and_laid_out(self):
         game, title = self.start()
         background = Image.open(os.path.join(os.path.dirname(EXECUTABLE), "bg.png")).convert("RGB")
         self.resize(game, 1000, 700)
         self.server.move_pointer(500, 350)
-        self.server.xdotool("click", 1)
-        wait_until(lambda: not is_title(game.window_shot().crop((100, 50, 900, 650))), 5, what="play to begin")
+        game.click_to_play(began=lambda: not is_title(game.window_shot().crop((100, 50, 900, 650))))
 
         # The frame changes 60 times a second here, and each flip lays it out in the size of
         # that moment.
@@ -163,9 +161,7 @@ class ResizedWindow(unittest.TestCase):
         game, _ = self.start()
         self.resize(game, 1600, 1200)
         self.server.move_pointer(801, 601)
-        self.server.xdotool("click", 1)
-        wait_until(lambda: not is_title(game.window_shot().resize((800, 600), Image.NEAREST)), 5,
-                   what="play to begin")
+        game.click_to_play(began=lambda: not is_title(game.window_shot().resize((800, 600), Image.NEAREST)))
         self.server.xdotool("mousedown", 1)
         try:
             wait_snowball(game, 801, 601, 12)
@@ -222,8 +218,7 @@ class ResizedWindow(unittest.TestCase):
     def test_the_game_over_screen_laid_out_in_every_size_and_any_key_still_ends_it(self):
         game, _ = self.start()
         self.server.move_pointer(400, 300)
-        self.server.xdotool("click", 1)
-        game.wait_shot(lambda image: not is_title(image), 5, "play to begin")
+        game.click_to_play()
         over = wait_game_over(game)
         self.assertEqual(set(colour_counts(over)), {SKY, RED})
         for size in SIZES:

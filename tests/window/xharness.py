@@ -272,11 +272,36 @@ class Game:
         return self.server.grab(*self.origin, width, height)
 
     def wait_title(self, timeout=10):
-        """Waits for the title screen and returns it, once it listens to the mouse: for its
-        first tenth of a second it lets clicks go by, so a click then would be lost."""
-        title = self.wait_shot(is_title, timeout, "the title screen")
-        time.sleep(0.3)
-        return title
+        """Waits for the title screen and returns it. It lets clicks go by for its first
+        tenth of a second: start play with click_to_play, which clicks until play begins."""
+        return self.wait_shot(is_title, timeout, "the title screen")
+
+    def click_to_play(self, button=3, began=None, timeout=10):
+        """Clicks `button` until play begins, and returns what `began()` returned then: by
+        default the first screenshot of the drawing area that is not the title.
+
+        The title lets clicks go by for its first tenth of a second, and nothing on the
+        screen shows when that ends: a click then is lost, and the next one starts play.
+        A right or middle click that comes after play began does nothing, so the right
+        button is the default; a late left click would roll a small snowball."""
+        if began is None:
+            def began():
+                shot = self.shot()
+                return None if is_title(shot) else shot
+
+        def began_running():
+            if not self.running():
+                raise RuntimeError(f"the game exited ({self.process.returncode}) on its title; "
+                                   f"stderr: {self.stderr()!r}")
+            return began()
+        deadline = time.monotonic() + timeout
+        while True:
+            self.server.xdotool("click", button)
+            try:
+                return wait_until(began_running, 0.5, what="play to begin")
+            except TimeoutError:
+                if time.monotonic() > deadline:
+                    raise TimeoutError(f"play did not begin after {timeout:.0f} s of clicks") from None
 
     def shot(self):
         """The window's 800x600 drawing area as it is on the screen now."""
@@ -432,38 +457,37 @@ def equal_fraction(a, b):
     return equal_mask(a, b).histogram()[255] / (a.width * a.height)
 
 
-def sprite_match(image, sprite, left, top):
-    """The share of the sprite's opaque pixels (alpha 128 or more) found exactly on the image
-    with the sprite's top-left at (left, top). Only the part inside the image counts."""
-    x0, y0 = max(left, 0), max(top, 0)
-    x1, y1 = min(left + sprite.width, image.width), min(top + sprite.height, image.height)
-    if x0 >= x1 or y0 >= y1:
-        return 0.0
-    part = sprite.crop((x0 - left, y0 - top, x1 - left, y1 - top))
-    opaque = part.getchannel("A").point(lambda a: 255 if a >= 128 else 0)
-    total = opaque.histogram()[255]
-    if total == 0:
-        return 0.0
-    same = equal_mask(image.crop((x0, y0, x1, y1)), part.convert("RGB"))
-    return ImageChops.multiply(same, opaque).histogram()[255] / total
+def spider_places(image, sprite, top, xs):
+    """The x positions in `xs` where a spider picture with its top at `top` agrees with the
+    play frame `image`, however many spiders drawn after it stand on it: [(x, shown)], where
+    `shown` counts its pixels that show its own colour, more than 0.
 
-
-def find_sprite(image, sprite, top, xs, threshold=0.5):
-    """The x positions in `xs` where the sprite stands with its top at `top`.
-
-    Sprites overlap, so a sprite drawn early may be half hidden by a later one: a place
-    counts when at least `threshold` of the sprite shows there and the match is better
-    than one pixel off in any direction."""
-    found = []
+    Spiders are drawn over the background, the snow and the score, oldest first, and in a
+    game without snowballs and items nothing is drawn over them; no colour of the spider
+    picture is found in the background or the snow. So a spider stands at (x, top) exactly
+    when each of its opaque pixels (alpha 128 or more) shows a spider's colour: its own,
+    or that of a later spider on it. One pixel off, its outline would show background."""
+    opaque = sprite.getchannel("A").point(lambda a: 255 if a >= 128 else 0)
+    colours = {colour[:3] for _, colour in sprite.getcolors(sprite.width * sprite.height)
+               if colour[3] >= 128}
+    band = image.crop((0, top, image.width, top + sprite.height))
+    ink = Image.new("L", band.size)
+    ink.putdata([255 if p in colours else 0 for p in band.getdata()])
+    own = sprite.convert("RGB")
+    places = []
     for x in xs:
-        here = sprite_match(image, sprite, x, top)
-        if here < threshold:
+        x0, x1 = max(x, 0), min(x + sprite.width, image.width)
+        if x0 >= x1:
             continue
-        around = (sprite_match(image, sprite, x + dx, top + dy)
-                  for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1)))
-        if all(here > there for there in around):
-            found.append(x)
-    return found
+        part = opaque.crop((x0 - x, 0, x1 - x, min(sprite.height, band.height)))
+        if ImageChops.subtract(part, ink.crop((x0, 0, x1, part.height))).getbbox() is not None:
+            continue  # an opaque pixel of it shows no spider at all
+        same = equal_mask(band.crop((x0, 0, x1, part.height)),
+                          own.crop((x0 - x, 0, x1 - x, part.height)))
+        shown = ImageChops.multiply(same, part).histogram()[255]
+        if shown:
+            places.append((x, shown))
+    return places
 
 
 # --- window life: focus, minimising, reading the score -------------------------------
@@ -527,6 +551,25 @@ def read_score(image):
     if text is None or not text.startswith("SCORE: ") or not text[7:].isdigit():
         return None
     return int(text[7:])
+
+
+def wait_play_frames(game, frames, timeout=10):
+    """Waits until the game has drawn at least `frames` more frames of play, as its score
+    tells (a tenth of the frames played), and returns the screenshot that showed it: what
+    the game was sent before this call it has read since, however slow the machine."""
+    def score():
+        if not game.running():
+            raise RuntimeError(f"the game exited ({game.process.returncode}) in play; "
+                               f"stderr: {game.stderr()!r}")
+        shot = game.shot()
+        value = read_score(shot)
+        return None if value is None else (value, shot)
+    first, _ = wait_until(score, timeout, what="the score to show")
+    # A score k higher is 10 (k - 1) + 1 frames later at the least.
+    target = first + (frames + 9) // 10 + 1
+    _, shot = wait_until(lambda: (lambda seen: seen if seen and seen[0] >= target else None)(score()),
+                         timeout, what=f"{frames} frames of play (the score from {first} to {target})")
+    return shot
 
 
 # --- the game-over screen and snowballs ----------------------------------------------
