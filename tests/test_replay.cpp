@@ -323,6 +323,15 @@ void writeHashes(const std::string& path, const std::vector<std::uint64_t>& hash
 
 // --- Tests ---------------------------------------------------------------------------
 
+// What a failed comparison says after where the game differs.
+constexpr const char* recordAgain =
+    "The game now draws or plays this script otherwise than when the hashes were recorded. If that "
+    "is meant (a rule of the game, or how it draws, changed on purpose), record the hashes again "
+    "from the source folder and commit them with the change:\n"
+    "    RIMEHOLT_RECORD_REPLAY=$PWD/tests/replay/hashes.txt build/tests/rimeholt_tests "
+    "--gtest_filter='Replay.*'\n"
+    "If not, the change is a fault: the flip above is the first frame it alters.";
+
 TEST(Replay, EveryFrameMatchesTheRecordedOne)
 {
     const std::vector<std::uint64_t>& hashes = recordedReplay().hashes;
@@ -332,7 +341,8 @@ TEST(Replay, EveryFrameMatchesTheRecordedOne)
                << "; nothing was compared. Run again without RIMEHOLT_RECORD_REPLAY to compare.";
     }
     const std::vector<std::uint64_t> recorded = readHashes(hashesFile);
-    ASSERT_EQ(recorded.size(), static_cast<std::size_t>(flipsInReplay)) << "hashes in " << hashesFile;
+    ASSERT_EQ(recorded.size(), static_cast<std::size_t>(flipsInReplay)) << "hashes in " << hashesFile << "\n"
+                                                                        << recordAgain;
     const auto [mine, theirs] = std::mismatch(hashes.begin(), hashes.end(), recorded.begin(), recorded.end());
     if (mine != hashes.end()) {
         const auto firstFlip = mine - hashes.begin() + 1;
@@ -340,7 +350,8 @@ TEST(Replay, EveryFrameMatchesTheRecordedOne)
             std::inner_product(hashes.begin(), hashes.end(), recorded.begin(), 0, std::plus<>(), std::not_equal_to<>());
         ADD_FAILURE() << "flip " << firstFlip << " (frame " << firstFlip - 1
                       << " of play) is the first to differ: " << hex(*mine) << " instead of the recorded "
-                      << hex(*theirs) << "; " << differing << " of " << hashes.size() << " flips differ";
+                      << hex(*theirs) << "; " << differing << " of " << hashes.size() << " flips differ.\n"
+                      << recordAgain;
     }
 }
 
