@@ -164,6 +164,7 @@ TEST(Snowman, TakesItsFirstStepInTheFrameAfterItIsMadeWithItsPieces)
     EXPECT_EQ(target->x, 300);
     field.frame();
     EXPECT_EQ(target->x, 302);
+    ASSERT_EQ(target->items->snapshot().size(), 3u);
     for (const Item* piece : target->items->snapshot()) {
         EXPECT_EQ(piece->x, 302);
         EXPECT_EQ(piece->y, 300);
