@@ -18,7 +18,7 @@ from Xlib import X
 from Xlib.ext import screensaver  # noqa: F401  (adds screensaver_query_info to windows)
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xharness import Game, XServer, is_game_over_band, GAME_OVER_BAND, wait_until  # noqa: E402
+from xharness import Game, XServer, is_game_over_band, GAME_OVER_BAND, tap_until_exit, wait_until  # noqa: E402
 
 EXECUTABLE = None
 
@@ -64,12 +64,9 @@ class IdleScreens(unittest.TestCase):
             time.sleep(0.1)
         for name, (server, game) in games.items():
             with self.subTest(key=name):
-                # The game-over screen lets keys go by for its first second.
-                time.sleep(max(0.0, over_at[name] + 1.6 - time.monotonic()))
-                server.xdotool("key", name)
                 try:
-                    status = game.wait_exit(3)
-                except Exception:
+                    status = tap_until_exit(game, name)
+                except TimeoutError:
                     self.fail(f"{name} did not end the game-over screen")
                 self.assertEqual(status, 0, game.stderr())
                 self.assertEqual(game.stderr(), "")
