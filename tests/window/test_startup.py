@@ -9,6 +9,7 @@ working directory; these are the rest. Run as root, the permission cases start t
 as the user nobody, since root reads everything.
 """
 
+import io
 import os
 import shutil
 import struct
@@ -50,7 +51,9 @@ def read(path):
         return f.read()
 
 
-# --- PNG files made here, with zlib and struct --------------------------------------------
+# --- PNG files made here --------------------------------------------------------------
+# PIL writes the palette picture; it writes neither 16 bits a channel in colour nor Adam7
+# interlacing, so that picture is put together here, chunk by chunk, as are the broken ones.
 
 SIGNATURE = b"\x89PNG\r\n\x1a\n"
 ADAM7 = ((0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2), (0, 1, 1, 2))
@@ -95,11 +98,12 @@ def palette_with_transparency(picture):
     image = picture.convert("RGBA")
     colours = sorted({colour for _, colour in image.getcolors(256)}, key=lambda c: c[3])
     index = {colour: i for i, colour in enumerate(colours)}
-    palette = b"".join(bytes(c[:3]) for c in colours)
-    alphas = bytes(c[3] for c in colours)
-    pixels = image.load()
-    return png(image.width, image.height, 3, 8, lambda x, y: bytes([index[pixels[x, y]]]),
-               before_idat=chunk(b"PLTE", palette) + chunk(b"tRNS", alphas))
+    paletted = Image.new("P", image.size)
+    paletted.putpalette(b"".join(bytes(c[:3]) for c in colours))
+    paletted.putdata([index[p] for p in image.getdata()])
+    out = io.BytesIO()
+    paletted.save(out, "PNG", transparency=bytes(c[3] for c in colours))
+    return out.getvalue()
 
 
 def with_ihdr(data, **fields):
