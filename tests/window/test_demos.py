@@ -15,7 +15,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xharness import Game, XServer, is_title  # noqa: E402
+from xharness import XServer, is_title, start_game, suite_arguments  # noqa: E402
 
 EXECUTABLE = None
 REFERENCE = None
@@ -45,8 +45,7 @@ class DemoTestCase(unittest.TestCase):
         return os.path.join(self.folder, name)
 
     def start(self, *args, server="ours"):
-        game = Game(EXECUTABLE, SERVER if server == "ours" else server, args=args)
-        self.addCleanup(game.kill)
+        game = start_game(self, EXECUTABLE, SERVER if server == "ours" else server, args=args)
         return game
 
     def timedemo(self, demo):
@@ -222,6 +221,5 @@ class Reference(DemoTestCase):
 
 
 if __name__ == "__main__":
-    EXECUTABLE = os.path.abspath(sys.argv.pop(1))
-    REFERENCE = os.path.abspath(sys.argv.pop(1))
+    EXECUTABLE, REFERENCE = suite_arguments(__file__, "PATH/TO/rimeholt", "PATH/TO/reference.demo")
     unittest.main(verbosity=2)

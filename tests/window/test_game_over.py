@@ -11,8 +11,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import (  # noqa: E402
-    RED, SKY, Game, XServer, bounding_box, colour_counts, pixels_of, save_screenshot,
-    tap_until_exit, wait_until)
+    RED, SKY, XServer, bounding_box, colour_counts, pixels_of, save_screenshot, start_play,
+    suite_arguments, tap_until_exit, wait_until)
 
 EXECUTABLE = None
 
@@ -51,11 +51,7 @@ class GameOver(unittest.TestCase):
 
     def test_unplayed_game_is_lost_and_only_a_fresh_key_ends_it(self):
         server = self.server
-        game = Game(EXECUTABLE, server)
-        self.addCleanup(game.kill)
-        game.wait_window()
-        title = game.wait_title()
-        play = game.click_to_play()
+        game, title, play = start_play(self, EXECUTABLE, server)
         play_started = time.monotonic()
 
         # Wait for the loss without touching anything. Poll only the band of the big line.
@@ -148,7 +144,5 @@ class GameOver(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit("usage: test_game_over.py PATH/TO/rimeholt [unittest options]")
-    EXECUTABLE = os.path.abspath(sys.argv.pop(1))
+    EXECUTABLE = suite_arguments(__file__, "PATH/TO/rimeholt")
     unittest.main(verbosity=2)

@@ -18,7 +18,9 @@ from Xlib import X
 from Xlib.ext import screensaver  # noqa: F401  (adds screensaver_query_info to windows)
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xharness import Game, XServer, is_game_over_band, GAME_OVER_BAND, tap_until_exit, wait_until  # noqa: E402
+from xharness import (  # noqa: E402
+    GAME_OVER_BAND, XServer, is_game_over_band, start_game, start_play, suite_arguments,
+    tap_until_exit, wait_until)
 
 EXECUTABLE = None
 
@@ -26,14 +28,6 @@ EXECUTABLE = None
 # (Power), by one it had no code for (the Linux mute key) and by a Japanese conversion key.
 # Their keysyms, from X11/XF86keysym.h and X11/keysymdef.h.
 KEYS = {"XF86PowerOff": 0x1008FF2A, "XF86AudioMute": 0x1008FF12, "Henkan": 0xFF23}
-
-
-def start_play(server):
-    game = Game(EXECUTABLE, server)
-    game.wait_window()
-    game.wait_title()
-    game.click_to_play()
-    return game
 
 
 def is_over(game):
@@ -51,8 +45,7 @@ class IdleScreens(unittest.TestCase):
             server = XServer()
             self.addCleanup(server.stop)
             self.assertNotEqual(server.x.keysym_to_keycode(keysym), 0, f"{name} is not on Xvfb's keyboard")
-            game = start_play(server)
-            self.addCleanup(game.kill)
+            game, _, _ = start_play(self, EXECUTABLE, server)
             games[name] = (server, game)
         over_at = {}
         deadline = time.monotonic() + 45
@@ -84,8 +77,7 @@ class IdleScreens(unittest.TestCase):
         def saver_on():
             return root.screensaver_query_info().state == screensaver.StateOn
 
-        game = Game(EXECUTABLE, server)
-        self.addCleanup(game.kill)
+        game = start_game(self, EXECUTABLE, server)
         game.wait_window()
         game.wait_title()
         # From now on: a second without input starts the saver.
@@ -108,7 +100,5 @@ class IdleScreens(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit("usage: test_idle_screens.py PATH/TO/rimeholt [unittest options]")
-    EXECUTABLE = os.path.abspath(sys.argv.pop(1))
+    EXECUTABLE = suite_arguments(__file__, "PATH/TO/rimeholt")
     unittest.main(verbosity=2)

@@ -22,8 +22,8 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import (  # noqa: E402
-    AREA_WIDTH, PICTURES, Game, XServer, equal_fraction, fill_with_broken_pictures, game_environment,
-    spider_places, wait_until)
+    AREA_WIDTH, PICTURES, XServer, equal_fraction, fill_with_broken_pictures, game_environment,
+    spider_places, start_game, suite_arguments, wait_until)
 
 EXECUTABLE = None
 SERVER = None
@@ -184,8 +184,7 @@ class StartupCase(unittest.TestCase):
         return executable
 
     def start(self, executable, **kwargs):
-        game = Game(executable, SERVER, **kwargs)
-        self.addCleanup(game.kill)
+        game = start_game(self, executable, SERVER, **kwargs)
         return game
 
     def assert_refused(self, game, *words):
@@ -401,7 +400,5 @@ def run_as(uid, function, *args):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit("usage: test_startup.py PATH/TO/rimeholt [unittest options]")
-    EXECUTABLE = os.path.abspath(sys.argv.pop(1))
+    EXECUTABLE = suite_arguments(__file__, "PATH/TO/rimeholt")
     unittest.main(verbosity=2)

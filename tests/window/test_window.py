@@ -16,9 +16,9 @@ from Xlib import Xatom
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import (  # noqa: E402
-    AREA_HEIGHT, AREA_WIDTH, PICTURES, RED, SKY, Game, XServer, bounding_box, colour_counts,
-    equal_fraction, fill_with_broken_pictures, game_environment, pixels_of,
-    save_screenshot, spider_places, wait_play_frames, wait_until)
+    AREA_HEIGHT, AREA_WIDTH, PICTURES, RED, SKY, XServer, bounding_box, colour_counts,
+    equal_fraction, fill_with_broken_pictures, game_environment, pixels_of, save_screenshot,
+    spider_places, start_game, suite_arguments, wait_play_frames, wait_until)
 
 EXECUTABLE = None
 SERVER = None
@@ -51,9 +51,8 @@ def ink_rows(top):
 
 class GameTestCase(unittest.TestCase):
     def start(self, executable=None, cwd=None, env=None, server="ours"):
-        game = Game(executable or EXECUTABLE, SERVER if server == "ours" else server,
-                    cwd=cwd, env=env)
-        self.addCleanup(game.kill)
+        game = start_game(self, executable or EXECUTABLE, SERVER if server == "ours" else server,
+                          cwd=cwd, env=env)
         return game
 
     def start_to_title(self, **kwargs):
@@ -282,7 +281,5 @@ class RefusingToStart(GameTestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit("usage: test_window.py PATH/TO/rimeholt [unittest options]")
-    EXECUTABLE = os.path.abspath(sys.argv.pop(1))
+    EXECUTABLE = suite_arguments(__file__, "PATH/TO/rimeholt")
     unittest.main(verbosity=2)

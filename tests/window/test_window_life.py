@@ -17,8 +17,9 @@ from Xlib import X
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import (  # noqa: E402
-    RED, SKY, Game, XServer, colour_counts, focus_thief, give_focus, input_focus,
-    minimise, read_score, restore, save_screenshot, wait_play_frames, wait_until, white_reach)
+    RED, SKY, XServer, colour_counts, focus_thief, give_focus, input_focus, minimise, read_score,
+    restore, save_screenshot, start_play, suite_arguments, wait_play_frames, wait_until,
+    white_reach)
 
 EXECUTABLE = None
 
@@ -32,11 +33,7 @@ class WindowLife(unittest.TestCase):
         self.addCleanup(self.server.stop)
 
     def start_play(self):
-        game = Game(EXECUTABLE, self.server)
-        self.addCleanup(game.kill)
-        game.wait_window()
-        game.wait_title()
-        play = game.click_to_play()
+        game, _, play = start_play(self, EXECUTABLE, self.server)
         return game, play, time.monotonic()
 
     def focus_game(self, game):
@@ -215,7 +212,5 @@ def subprocess_quiet(server, *args):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit("usage: test_window_life.py PATH/TO/rimeholt [unittest options]")
-    EXECUTABLE = os.path.abspath(sys.argv.pop(1))
+    EXECUTABLE = suite_arguments(__file__, "PATH/TO/rimeholt")
     unittest.main(verbosity=2)

@@ -13,7 +13,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import (  # noqa: E402
-    Game, WindowManager, XServer, managed_window, reference_title, wait_until, wait_view)
+    WindowManager, XServer, managed_window, reference_title, start_game, suite_arguments,
+    wait_until, wait_view)
 
 EXECUTABLE = None
 
@@ -26,8 +27,7 @@ class Managed(unittest.TestCase):
         title = reference_title(EXECUTABLE, server)
         wm = WindowManager(server, manager)
         self.addCleanup(wm.stop)
-        game = Game(EXECUTABLE, server, args=args)
-        self.addCleanup(game.kill)
+        game = start_game(self, EXECUTABLE, server, args=args)
         managed_window(server, "Rimeholt", game)
         return server, game, title
 
@@ -93,8 +93,7 @@ class Managed(unittest.TestCase):
                 self.addCleanup(server.stop)
                 wm = WindowManager(server, "openbox")
                 self.addCleanup(wm.stop)
-                game = Game(EXECUTABLE, server, args=["--scale", "2"])
-                self.addCleanup(game.kill)
+                game = start_game(self, EXECUTABLE, server, args=["--scale", "2"])
                 if refused:
                     self.assertEqual(game.wait_exit(10), 2, game.stderr())
                     lines = game.stderr().splitlines()
@@ -111,7 +110,5 @@ class Managed(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit("usage: test_window_managers.py PATH/TO/rimeholt [unittest options]")
-    EXECUTABLE = os.path.abspath(sys.argv.pop(1))
+    EXECUTABLE = suite_arguments(__file__, "PATH/TO/rimeholt")
     unittest.main(verbosity=2)

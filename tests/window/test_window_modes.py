@@ -18,9 +18,8 @@ from Xlib import X, display as xdisplay
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import (  # noqa: E402
-    SKY, Game, XServer, colour_counts, game_environment,
-    is_title, layout, read_score, reference_title, save_screenshot, wait_snowball, wait_until, wait_view,
-    white_reach)
+    SKY, XServer, colour_counts, game_environment, is_title, layout, read_score, reference_title,
+    save_screenshot, start_game, suite_arguments, wait_snowball, wait_until, wait_view, white_reach)
 
 EXECUTABLE = None
 CMAKE_LISTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "CMakeLists.txt")
@@ -92,8 +91,7 @@ class CommandLine(unittest.TestCase):
         # Scale 1 is always allowed.
         server = XServer(1024, 768)
         self.addCleanup(server.stop)
-        game = Game(EXECUTABLE, server, args=["--scale", "1"])
-        self.addCleanup(game.kill)
+        game = start_game(self, EXECUTABLE, server, args=["--scale", "1"])
         game.wait_window()
         game.wait_title()
         self.assertEqual(game.locate(), (800, 600))
@@ -106,8 +104,7 @@ class VideoDrivers(unittest.TestCase):
         for value in ("offscreen", "OFFSCREEN", "OffScreen", "x11,offscreen", "wayland,x11,OFFSCREEN"):
             with self.subTest(SDL_VIDEODRIVER=value):
                 env = dict(game_environment(), SDL_VIDEODRIVER=value)
-                game = Game(EXECUTABLE, env=env)
-                self.addCleanup(game.kill)
+                game = start_game(self, EXECUTABLE, env=env)
                 time.sleep(1.5)
                 self.assertTrue(game.running(), f"ended with {game.process.poll()}: {game.stderr()!r}")
                 self.assertEqual(game.stderr(), "")
@@ -124,8 +121,7 @@ class ScaledWindows(unittest.TestCase):
         server = XServer(*screen)
         self.addCleanup(server.stop)
         title = reference_title(EXECUTABLE, server)
-        game = Game(EXECUTABLE, server, args=["--scale", scale])
-        self.addCleanup(game.kill)
+        game = start_game(self, EXECUTABLE, server, args=["--scale", scale])
         game.wait_window()
         size = (800 * scale, 600 * scale)
         self.assertEqual(game.locate(), size)
@@ -182,8 +178,7 @@ class ScaledWindows(unittest.TestCase):
         self.addCleanup(listener.close)
         listener.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
         listener.sync()
-        game = Game(EXECUTABLE, server, args=["--fullscreen"])
-        self.addCleanup(game.kill)
+        game = start_game(self, EXECUTABLE, server, args=["--fullscreen"])
         game.wait_window()
         wm_state = listener.intern_atom("_NET_WM_STATE")
         fullscreen = listener.intern_atom("_NET_WM_STATE_FULLSCREEN")
@@ -220,7 +215,5 @@ class ScaledWindows(unittest.TestCase):
         self.assertEqual(game.wait_exit(5), 0, game.stderr())
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit("usage: test_window_modes.py PATH/TO/rimeholt [unittest options]")
-    EXECUTABLE = os.path.abspath(sys.argv.pop(1))
+    EXECUTABLE = suite_arguments(__file__, "PATH/TO/rimeholt")
     unittest.main(verbosity=2)

@@ -20,8 +20,8 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import (  # noqa: E402
-    SKY, RED, Game, XServer, colour_counts, equal_fraction, expected_view,
-    input_focus, is_title, layout, read_score, save_screenshot, wait_game_over, wait_snowball,
+    RED, SKY, XServer, colour_counts, equal_fraction, expected_view, input_focus, is_title, layout,
+    read_score, save_screenshot, start_game, suite_arguments, wait_game_over, wait_snowball,
     wait_until, wait_view, white_reach)
 
 EXECUTABLE = None
@@ -46,8 +46,7 @@ class ResizedWindow(unittest.TestCase):
     def start(self):
         """The game on its title screen, moved to the screen's corner and given the focus,
         so that keys reach it wherever the pointer is. Returns it and the title (800x600)."""
-        game = Game(EXECUTABLE, self.server)
-        self.addCleanup(game.kill)
+        game = start_game(self, EXECUTABLE, self.server)
         game.wait_window()
         title = game.wait_title()
         self.server.xdotool("windowmove", game.window.id, 0, 0)
@@ -233,7 +232,5 @@ class ResizedWindow(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit("usage: test_window_sizes.py PATH/TO/rimeholt [unittest options]")
-    EXECUTABLE = os.path.abspath(sys.argv.pop(1))
+    EXECUTABLE = suite_arguments(__file__, "PATH/TO/rimeholt")
     unittest.main(verbosity=2)

@@ -328,6 +328,35 @@ class Game:
         return self.origin[0] + x, self.origin[1] + y
 
 
+# --- what every suite does ---------------------------------------------------------
+
+def suite_arguments(script, *names):
+    """Takes the suite's own arguments, the paths named by `names` (the game first), off
+    the front of sys.argv, leaving unittest's options; exits with a usage line when one is
+    missing. Returns them made absolute."""
+    if len(sys.argv) < 1 + len(names):
+        sys.exit(f"usage: {os.path.basename(script)} {' '.join(names)} [unittest options]")
+    paths = [os.path.abspath(sys.argv.pop(1)) for _ in names]
+    return paths[0] if len(paths) == 1 else paths
+
+
+def start_game(test, executable, server=None, **kwargs):
+    """A Game (with `kwargs` as Game takes them) for the unittest.TestCase `test`, killed
+    when the test ends, whatever it did."""
+    game = Game(executable, server, **kwargs)
+    test.addCleanup(game.kill)
+    return game
+
+
+def start_play(test, executable, server, **kwargs):
+    """A game started for `test` and taken through its window and title into play:
+    (game, the title screen, the first screenshot of play)."""
+    game = start_game(test, executable, server, **kwargs)
+    game.wait_window()
+    title = game.wait_title()
+    return game, title, game.click_to_play()
+
+
 # --- reading pictures --------------------------------------------------------------
 
 def colour_counts(image):
