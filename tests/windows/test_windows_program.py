@@ -26,7 +26,7 @@ import zipfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
 from xharness import (  # noqa: E402
     PICTURES, Game, XServer, equal_fraction, fill_with_broken_pictures, first_difference,
-    game_environment, is_title, save_screenshot, wait_snowball, wait_until, white_reach)
+    game_environment, save_screenshot, wait_snowball, wait_until, white_reach)
 
 from PIL import Image  # noqa: E402
 from Xlib import X  # noqa: E402
@@ -181,8 +181,7 @@ class TheWindow(unittest.TestCase):
                              f"the titles differ first at {first_difference(title, linux_title)}")
 
         SERVER.move_pointer(*game.point(400, 300))
-        SERVER.xdotool("click", 1)
-        play = game.wait_shot(lambda image: not is_title(image), 10, "play to begin")
+        play = game.click_to_play(timeout=30)
         background = Image.open(os.path.join(UNPACKED, "bg.png")).convert("RGB")
         self.assertGreater(equal_fraction(play, background), 0.85)
 
@@ -257,8 +256,7 @@ class Demos(unittest.TestCase):
         game.wait_window(timeout=60)
         game.wait_title(timeout=30)
         SERVER.move_pointer(*game.point(150, 300))
-        SERVER.xdotool("click", 1)
-        game.wait_shot(lambda image: not is_title(image), 10, "play to begin")
+        game.click_to_play(timeout=30)
         SERVER.xdotool("mousedown", 1, "sleep", "0.5", "mouseup", 1)
         SERVER.move_pointer(*game.point(148, 298))
         SERVER.xdotool("key", "2", "sleep", "0.05", "key", "2", "sleep", "0.05", "key", "1")
