@@ -12,7 +12,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import (  # noqa: E402
     RED, SKY, XServer, bounding_box, colour_counts, pixels_of, save_screenshot, start_play,
-    suite_arguments, tap_until_exit, wait_until)
+    suite_arguments, until_exit, wait_until)
 
 EXECUTABLE = None
 
@@ -97,7 +97,7 @@ class GameOver(unittest.TestCase):
         self.assertTrue(game.running(), "a mouse click ended the game-over screen")
         self.assertEqual(game.shot().tobytes(), over.tobytes())
 
-        self.assertEqual(tap_until_exit(game, "q"), 0, game.stderr())
+        self.assertEqual(until_exit(game, "key", "q"), 0, game.stderr())
         wait_until(lambda: not server.windows_named("Rimeholt"), 3, what="the window to go")
         self.assertEqual(game.stderr(), "")
         if not tapped_in_pause:

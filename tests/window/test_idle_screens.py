@@ -20,7 +20,7 @@ from Xlib.ext import screensaver  # noqa: F401  (adds screensaver_query_info to 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import (  # noqa: E402
     GAME_OVER_BAND, XServer, is_game_over_band, start_game, start_play, suite_arguments,
-    tap_until_exit, wait_until)
+    until_exit, wait_until)
 
 EXECUTABLE = None
 
@@ -58,7 +58,7 @@ class IdleScreens(unittest.TestCase):
         for name, (server, game) in games.items():
             with self.subTest(key=name):
                 try:
-                    status = tap_until_exit(game, name)
+                    status = until_exit(game, "key", name)
                 except TimeoutError:
                     self.fail(f"{name} did not end the game-over screen")
                 self.assertEqual(status, 0, game.stderr())

@@ -18,7 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import (  # noqa: E402
     AREA_HEIGHT, AREA_WIDTH, PICTURES, RED, SKY, XServer, bounding_box, colour_counts,
     equal_fraction, fill_with_broken_pictures, game_environment, pixels_of, save_screenshot,
-    spider_places, start_game, suite_arguments, wait_play_frames, wait_until)
+    spider_places, start_game, suite_arguments, until_exit, wait_play_frames, wait_until)
 
 EXECUTABLE = None
 SERVER = None
@@ -131,6 +131,10 @@ class WindowAndTitle(GameTestCase):
         time.sleep(0.5)
         self.assertTrue(game.running(), f"a key ended the game: {game.stderr()!r}")
         self.assertEqual(game.shot().tobytes(), title.tobytes(), "a key changed the title screen")
+        # They were kept for play: the game reads its events in order, and the Escape among
+        # them ends play after its first frame, whatever click starts it.
+        self.assertEqual(until_exit(game, "click", 3), 0, game.stderr())
+        self.assertEqual(game.stderr(), "")
 
     def test_each_mouse_button_starts_play(self):
         background = picture("bg.png").convert("RGB")

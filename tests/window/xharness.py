@@ -624,18 +624,20 @@ def wait_game_over(game, timeout=45):
     return game.shot()
 
 
-def tap_until_exit(game, key, timeout=10):
-    """Taps `key` until the game ends and returns its exit status. The game-over screen lets
-    keys go by for its first second, and nothing on the screen shows when that ends: a key
-    then is lost, and the next one ends the game."""
+def until_exit(game, *action, timeout=10):
+    """Does the xdotool `action` (say "key", "q") again and again until the game ends, and
+    returns its exit status. The game-over screen lets keys go by for its first second,
+    the title clicks for its first tenth, and nothing on the screen shows when that ends:
+    an action then is lost, and the next one counts."""
     deadline = time.monotonic() + timeout
     while True:
-        game.server.xdotool("key", key)
+        game.server.xdotool(*action)
         try:
             return game.wait_exit(0.5)
         except subprocess.TimeoutExpired:
             if time.monotonic() > deadline:
-                raise TimeoutError(f"the game did not end after {timeout:.0f} s of taps on {key}") from None
+                raise TimeoutError(f"the game did not end after {timeout:.0f} s of "
+                                   f"xdotool {' '.join(map(str, action))}") from None
 
 
 WHITE = (255, 255, 255)
