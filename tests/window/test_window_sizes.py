@@ -13,7 +13,6 @@ fits: the window is moved to the screen's corner first, so all of it can be look
 import contextlib
 import os
 import sys
-import time
 import unittest
 
 from PIL import Image
@@ -21,7 +20,7 @@ from PIL import Image
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import (  # noqa: E402
     RED, SKY, XServer, colour_counts, equal_fraction, expected_view, input_focus, is_title, layout,
-    read_score, save_screenshot, start_game, suite_arguments, wait_game_over, wait_snowball,
+    read_score, save_screenshot, start_game, suite_arguments, until_exit, wait_game_over, wait_snowball,
     wait_until, wait_view, white_reach)
 
 EXECUTABLE = None
@@ -84,8 +83,7 @@ class ResizedWindow(unittest.TestCase):
                 commands += ["sleep", pause]
         with self.watching(game):
             self.server.xdotool(*commands, timeout=60)
-        time.sleep(0.2)
-        self.assert_alive(game)
+        self.assert_alive(game)  # and what follows waits for the window laid out again
 
     def assert_shows(self, game, area, size, name=None):
         """The window, once resized to `size`, shows `area` (a still 800x600 frame) by the
@@ -226,8 +224,7 @@ class ResizedWindow(unittest.TestCase):
                 self.assert_shows(game, over, size, "resized_game_over.png" if size == SCREEN else None)
         self.burst(game)
         self.assert_shows(game, over, (640, 480))
-        self.server.xdotool("key", "q")
-        self.assertEqual(game.wait_exit(5), 0, game.stderr())
+        self.assertEqual(until_exit(game, "key", "q"), 0, game.stderr())
         self.assertEqual(game.stderr(), "")
 
 
