@@ -699,20 +699,27 @@ class WindowManager:
 
     def _wait_answering(self, name):
         """Waits until the manager answers a request for a window's frame, as the game makes
-        one when it starts and gives a manager a second to answer. The manager names itself
-        before it has read its configuration and fonts, which on a busy machine can take
-        longer than that."""
+        one when it starts and gives a manager a second to answer. A manager names itself
+        before it listens to such requests and before it has read its configuration and
+        fonts, which on a busy machine can take longer than that; a request it was not
+        listening for is lost, so the request is made again until it is answered."""
         x = self.server.x
         probe = self.server.root.create_window(0, 0, 10, 10, 0, x.screen().root_depth,
                                                X.InputOutput, X.CopyFromParent)
         extents = x.intern_atom("_NET_FRAME_EXTENTS")
         request = xevent.ClientMessage(window=probe, client_type=x.intern_atom("_NET_REQUEST_FRAME_EXTENTS"),
                                        data=(32, [0, 0, 0, 0, 0]))
-        self.server.root.send_event(request, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
-        x.sync()
+
+        def answered():
+            if self.process.poll() is not None:
+                raise RuntimeError(f"{name} exited with status {self.process.returncode}")
+            if probe.get_full_property(extents, Xatom.CARDINAL) is not None:
+                return True
+            self.server.root.send_event(request, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+            x.sync()
+            return False
         try:
-            wait_until(lambda: probe.get_full_property(extents, Xatom.CARDINAL) is not None, 10,
-                       what=f"{name} to answer a request for a frame")
+            wait_until(answered, 10, interval=0.1, what=f"{name} to answer a request for a frame")
         finally:
             probe.destroy()
             x.sync()
