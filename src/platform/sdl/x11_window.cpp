@@ -95,6 +95,33 @@ bool managerRunning(const XWindow& x)
     return named.size() == 1 && longs(x.display, named[0], check, XA_WINDOW) == named;
 }
 
+// The window whose window manager's state is watched, and the property that holds it.
+struct WatchedState {
+    Window window = 0;
+    Atom state = None;
+};
+
+WatchedState watched;
+
+bool isStateChange(const SDL_Event& event, const WatchedState& watch)
+{
+    if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    const XEvent& raw = event.syswm.msg->msg.x11.event;
+    return raw.type == PropertyNotify && raw.xproperty.window == watch.window && raw.xproperty.atom == watch.state;
+}
+
+// Once X's own events are asked for, SDL hands over every one of them: each move of the
+// pointer comes twice (the core event, and XInput2's raw one, which SDL takes from the
+// whole screen), up to a thousand times a second from a gaming mouse. Queued, they cost a
+// fifth of a core and more. Only changes of the window manager's state go into the queue;
+// the rest are dropped here as SDL makes them, and never wake the game from its sleeps.
+int keepStateChanges(void* userdata, SDL_Event* event)
+{
+    return event->type != SDL_SYSWMEVENT || isStateChange(*event, *static_cast<const WatchedState*>(userdata)) ? 1 : 0;
+}
+
 }  // namespace
 
 bool nobodyDoesFullScreen(SDL_Window* window)
@@ -157,27 +184,26 @@ void cover(SDL_Window* window, const SDL_Rect& bounds)
 
 void watchWindowStates(SDL_Window* window)
 {
-    if (xWindowOf(window)) {
-        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    const std::optional<XWindow> x = xWindowOf(window);
+    if (!x) {
+        return;
     }
+    watched = {x->window, XInternAtom(x->display, "_NET_WM_STATE", False)};
+    SDL_SetEventFilter(keepStateChanges, &watched);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 std::optional<bool> fullScreenChange(const SDL_Event& event, SDL_Window* window)
 {
-    if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11) {
-        return std::nullopt;
-    }
-    const XEvent& raw = event.syswm.msg->msg.x11.event;
-    if (raw.type != PropertyNotify) {
+    if (!isStateChange(event, watched)) {
         return std::nullopt;
     }
     const std::optional<XWindow> x = xWindowOf(window);
-    if (!x || raw.xproperty.window != x->window ||
-        raw.xproperty.atom != XInternAtom(x->display, "_NET_WM_STATE", False)) {
+    if (!x || x->window != watched.window) {
         return std::nullopt;
     }
     const Atom fullscreen = XInternAtom(x->display, "_NET_WM_STATE_FULLSCREEN", False);
-    return lists(longs(x->display, x->window, raw.xproperty.atom, XA_ATOM), fullscreen);
+    return lists(longs(x->display, x->window, watched.state, XA_ATOM), fullscreen);
 }
 
 #else

@@ -26,7 +26,8 @@ std::optional<std::array<int, 4>> frameToCome(SDL_Window* window);
 // a full-screen window.
 void cover(SDL_Window* window, const SDL_Rect& bounds);
 
-// Asks SDL for the raw X events that tell of a window manager's changes of state.
+// Asks SDL for the X events that tell of a window manager's changes of the window's state,
+// and for no other X event: SDL's event filter is set to keep them alone.
 void watchWindowStates(SDL_Window* window);
 
 // For a raw X event SDL passed on: the window's full-screen state when the event says the
