@@ -42,7 +42,11 @@ TEST(Options, Understood)
         {{"--scale", "007"}, Action::play, 7, false},
         {{"--fullscreen"}, Action::play, 1, true},
         {{"--help"}, Action::showHelp, 1, false},
+        {{"-h"}, Action::showHelp, 1, false},
         {{"--version"}, Action::showVersion, 1, false},
+        // "--" ends the options, here with nothing after it.
+        {{"--"}, Action::play, 1, false},
+        {{"--fullscreen", "--"}, Action::play, 1, true},
         // Help and version win over playing, help over version, in any order.
         {{"--scale", "2", "--help"}, Action::showHelp, 2, false},
         {{"--version", "--help"}, Action::showHelp, 1, false},
@@ -76,7 +80,12 @@ TEST(Options, RefusedWithTheCauseNamed)
         {{"--scale="}, "''"},
         {{"--scale", "2.5"}, "'2.5'"},
         {{"--scale", "99999999999999999999"}, "'99999999999999999999'"},
-        {{"--scale", "2", "--scale", "3"}, "more than once"},
+        // Each option once at most, the same value again or not.
+        {{"--scale", "2", "--scale", "3"}, "--scale is given more than once"},
+        {{"--scale", "1", "--scale=1"}, "--scale is given more than once"},
+        {{"--fullscreen", "--fullscreen"}, "--fullscreen is given more than once"},
+        {{"--help", "-h"}, "--help is given more than once"},
+        {{"--timedemo", "a.demo", "--headless", "--headless"}, "--headless is given more than once"},
         {{"--scale", "2", "--fullscreen"}, "--fullscreen"},
         {{"--fullscreen", "--scale", "1"}, "--scale"},
         {{"--fullscreen=yes"}, "--fullscreen"},
@@ -84,8 +93,10 @@ TEST(Options, RefusedWithTheCauseNamed)
         {{"--scales", "2"}, "'--scales'"},
         {{"-s", "2"}, "'-s'"},
         {{"--SCALE", "2"}, "'--SCALE'"},
-        {{"--"}, "'--'"},
-        {{"play"}, "'play'"},
+        {{"-"}, "'-'"},
+        {{"-h=yes"}, "'-h=yes'"},
+        // After "--" even "--" is a file.
+        {{"--", "a.demo", "--"}, "only one demo"},
         // A bad option is refused even next to --help: the player mistyped something.
         {{"--help", "--bogus"}, "'--bogus'"},
         // Demos: one file, one way.
@@ -97,8 +108,15 @@ TEST(Options, RefusedWithTheCauseNamed)
         {{"--play", "--scale", "2"}, "--play needs a file, not '--scale'"},
         {{"--record=-x"}, "./-x"},
         {{"--play", "-"}, "--play needs a file, not '-'"},
-        {{"--record", "a.demo", "--play", "b.demo"}, "only one of"},
-        {{"--timedemo", "a.demo", "--timedemo", "a.demo"}, "only one of"},
+        {{"--record", "a.demo", "--play", "b.demo"}, "only one demo"},
+        {{"--timedemo", "a.demo", "--timedemo", "a.demo"}, "only one demo"},
+        // A file named alone is a demo to play, and there is one demo at most.
+        {{"a.demo", "b.demo"}, "only one demo"},
+        {{"--record", "a.demo", "b.demo"}, "only one demo"},
+        {{"b.demo", "--timedemo", "a.demo"}, "only one demo"},
+        {{"--", "a.demo", "b.demo"}, "only one demo"},
+        {{""}, "empty"},
+        {{"a.demo", "--headless"}, "--headless goes only with --timedemo"},
         {{"--headless"}, "--headless goes only with --timedemo"},
         {{"--play", "a.demo", "--headless"}, "--headless goes only with --timedemo"},
         {{"--timedemo", "a.demo", "--headless", "--scale", "2"}, "takes no --scale"},
@@ -131,6 +149,16 @@ TEST(Options, DemosTakeTheirFile)
         {{"--timedemo", "ref.demo"}, Demo::timedemo, "ref.demo", false, 1},
         {{"--headless", "--timedemo", "ref.demo"}, Demo::timedemo, "ref.demo", true, 1},
         {{"--timedemo=ref.demo", "--headless"}, Demo::timedemo, "ref.demo", true, 1},
+        // A file named alone is played, as a file manager or a drop on the program gives it.
+        {{"game.demo"}, Demo::play, "game.demo", false, 1},
+        {{"play"}, Demo::play, "play", false, 1},
+        {{"/home/me/my game.demo"}, Demo::play, "/home/me/my game.demo", false, 1},
+        {{"C:\\Users\\me\\game.demo"}, Demo::play, "C:\\Users\\me\\game.demo", false, 1},
+        {{"--scale", "2", "game.demo"}, Demo::play, "game.demo", false, 2},
+        {{"game.demo", "--scale=3"}, Demo::play, "game.demo", false, 3},
+        // After "--", a file whose name starts with '-'.
+        {{"--", "-odd.demo"}, Demo::play, "-odd.demo", false, 1},
+        {{"--scale", "2", "--", "--scale"}, Demo::play, "--scale", false, 2},
     };
     for (const Case& c : cases) {
         const ParsedOptions parsed = parse(c.arguments);
@@ -143,11 +171,17 @@ TEST(Options, DemosTakeTheirFile)
     }
 }
 
+TEST(Options, AnErrorIsOneLineThatSaysWhereToReadMore)
+{
+    const std::string line = usageError("unknown option '--bogus'");
+    EXPECT_EQ(line, "rimeholt: unknown option '--bogus'; see rimeholt --help");
+}
+
 TEST(Options, UsageNamesEveryOption)
 {
     const std::string text = usage();
-    for (std::string_view option : {"--scale N", "--fullscreen", "--help", "--version", "--record FILE", "--play FILE",
-                                    "--timedemo FILE", "--headless"}) {
+    for (std::string_view option : {"--scale N", "--fullscreen", "-h, --help", "--version", "--record FILE",
+                                    "--play FILE", "--timedemo FILE", "--headless", "| FILE]", "  --  "}) {
         EXPECT_NE(text.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(text.rfind("usage: rimeholt", 0), 0u) << text;

@@ -57,7 +57,7 @@ int main(int argc, char** argv)
     const std::vector<std::string_view> arguments(given.begin(), given.end());
     const rimeholt::ParsedOptions parsed = rimeholt::parseOptions(arguments);
     if (!parsed.options) {
-        std::fprintf(stderr, "rimeholt: %s\n%s", parsed.error.c_str(), rimeholt::usage().c_str());
+        std::fprintf(stderr, "%s\n", rimeholt::usageError(parsed.error).c_str());
         return 2;
     }
     const Options& options = *parsed.options;

@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <set>
 
 #ifndef RIMEHOLT_VERSION
 #error "RIMEHOLT_VERSION must be defined by the build (the project's version)"
@@ -48,16 +49,42 @@ ParsedOptions refuse(std::string error)
 ParsedOptions parseOptions(std::span<const std::string_view> arguments)
 {
     Options options;
+    // Every option is given once at most, so that a command line reads one way only.
+    std::set<std::string_view> given;
     bool scaleGiven = false;
     bool showHelp = false;
     bool showVersion = false;
+    bool optionsEnded = false;
+    // A demo comes from one option or one file named alone, which is played.
+    auto takeDemo = [&](Options::Demo demo, std::string_view file) -> std::optional<std::string> {
+        if (options.demo != Options::Demo::none) {
+            return "only one demo can be given: one of --record, --play, --timedemo or a file to play";
+        }
+        options.demo = demo;
+        options.demoFile = std::string(file);
+        return std::nullopt;
+    };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
+        // A file named alone (a file manager's "Open with", a file dropped on the program)
+        // is played; after "--" every argument is such a file, whatever it starts with.
+        if (optionsEnded || argument.empty() || argument.front() != '-') {
+            if (argument.empty()) {
+                return refuse("an empty argument is not a demo file");
+            }
+            if (const auto error = takeDemo(Options::Demo::play, argument)) {
+                return refuse(*error);
+            }
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
         // An option's value follows it, or comes after "=" in the same argument.
         const std::size_t equals = argument.find('=');
-        const std::string_view name = argument.substr(0, equals);
+        const std::string_view name = argument == "-h" ? "--help" : argument.substr(0, equals);
         const bool attached = equals != std::string_view::npos;
-        auto takesNoValue = [&]() { return !attached; };
         // The option's value: after "=", or else the next argument, which it then uses up.
         auto value = [&]() -> std::optional<std::string_view> {
             if (attached) {
@@ -68,19 +95,27 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments)
             }
             return std::nullopt;
         };
+        const bool flag = name == "--help" || name == "--version" || name == "--fullscreen" || name == "--headless";
+        const std::optional<Options::Demo> demo = demoOption(name);
+        if (!flag && !demo && name != "--scale") {
+            return refuse("unknown option '" + std::string(argument) + "'");
+        }
+        if (flag && attached) {
+            return refuse(std::string(name) + " takes no value");
+        }
+        if (!demo && !given.insert(name).second) {
+            return refuse(std::string(name) + " is given more than once");
+        }
 
-        if (name == "--help" && takesNoValue()) {
+        if (name == "--help") {
             showHelp = true;
-        } else if (name == "--version" && takesNoValue()) {
+        } else if (name == "--version") {
             showVersion = true;
-        } else if (name == "--fullscreen" && takesNoValue()) {
+        } else if (name == "--fullscreen") {
             options.fullscreen = true;
-        } else if (name == "--headless" && takesNoValue()) {
+        } else if (name == "--headless") {
             options.headless = true;
-        } else if (const std::optional<Options::Demo> demo = demoOption(name)) {
-            if (options.demo != Options::Demo::none) {
-                return refuse("only one of --record, --play and --timedemo can be given");
-            }
+        } else if (demo) {
             const std::optional<std::string_view> file = value();
             if (!file) {
                 return refuse(std::string(name) + " needs a file");
@@ -94,12 +129,10 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments)
                 return refuse(std::string(name) + " needs a file, not '" + std::string(*file) +
                               "' (a file named so can be given as ./" + std::string(*file) + ")");
             }
-            options.demo = *demo;
-            options.demoFile = std::string(*file);
-        } else if (name == "--scale") {
-            if (scaleGiven) {
-                return refuse("--scale is given more than once");
+            if (const auto error = takeDemo(*demo, *file)) {
+                return refuse(*error);
             }
+        } else {
             const std::optional<std::string_view> number = value();
             if (!number) {
                 return refuse("--scale needs a number (1, 2, 3, ...)");
@@ -110,13 +143,6 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments)
             }
             options.scale = *scale;
             scaleGiven = true;
-        } else if (attached &&
-                   (name == "--help" || name == "--version" || name == "--fullscreen" || name == "--headless")) {
-            return refuse(std::string(name) + " takes no value");
-        } else if (argument.starts_with('-')) {
-            return refuse("unknown option '" + std::string(argument) + "'");
-        } else {
-            return refuse("unexpected argument '" + std::string(argument) + "': the game takes only options");
         }
     }
     if (options.headless && options.demo != Options::Demo::timedemo) {
@@ -136,9 +162,14 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments)
     return {options, {}};
 }
 
+std::string usageError(const std::string& error)
+{
+    return "rimeholt: " + error + "; see rimeholt --help";
+}
+
 std::string usage()
 {
-    return "usage: rimeholt [--scale N | --fullscreen] [--record FILE | --play FILE]\n"
+    return "usage: rimeholt [--scale N | --fullscreen] [--record FILE | --play FILE | FILE]\n"
            "       rimeholt --timedemo FILE [--headless]\n"
            "Defend the ice kingdom with snowmen.\n"
            "\n"
@@ -150,9 +181,12 @@ std::string usage()
            "  --play FILE      watch the demo in FILE at the game's pace; Escape stops it\n"
            "  --timedemo FILE  play the demo in FILE as fast as the machine can, then print\n"
            "                   its frames, seconds, frames per second and slowest frame\n"
+           "  FILE             a demo file named alone is played, as with --play FILE\n"
            "  --headless       with --timedemo: draw every frame, but open no window\n"
-           "  --help           show this and quit\n"
-           "  --version        show the version and quit\n";
+           "  -h, --help       show this and quit\n"
+           "  --version        show the version and quit\n"
+           "  --               what follows is a file to play, even one whose name starts with -\n"
+           "Each option is given once at most.\n";
 }
 
 std::string versionLine()

@@ -35,6 +35,10 @@ struct ParsedOptions {
 // The arguments after the program's name.
 ParsedOptions parseOptions(std::span<const std::string_view> arguments);
 
+// What the program prints for a command line it does not understand: one line, without
+// its newline, naming the cause and where to read more.
+std::string usageError(const std::string& error);
+
 // The usage text, several lines ending in a newline.
 std::string usage();
 
