@@ -1,5 +1,5 @@
 """The game's command line and the ways its window can be opened: --help and --version,
-options refused with the cause and the usage, --scale 2 and 3 shown pixel for pixel with the
+options refused with the cause in one line, --scale 2 and 3 shown pixel for pixel with the
 pointer mapped back, --scale too large for the screen, --fullscreen, and an invisible video
 driver asked for in any case or in a list.
 
@@ -51,7 +51,7 @@ class CommandLine(unittest.TestCase):
         self.assertEqual((result.returncode, result.stderr), (0, ""))
         self.assertEqual(result.stdout, f"rimeholt {project_version()}\n")
 
-    def test_a_bad_command_line_names_the_cause_then_the_usage_and_ends_with_2(self):
+    def test_a_bad_command_line_names_the_cause_in_one_line_and_ends_with_2(self):
         cases = (
             (["--scale"], "--scale"),
             (["--scale", "0"], "'0'"),
@@ -61,17 +61,16 @@ class CommandLine(unittest.TestCase):
             (["--scale", "2", "--fullscreen"], "--fullscreen"),
             (["--bogus"], "'--bogus'"),
             (["--help", "--bogus"], "'--bogus'"),
-            (["snow"], "'snow'"),
+            (["--fullscreen", "--fullscreen"], "--fullscreen is given more than once"),
+            (["snow.demo", "ice.demo"], "only one demo"),
         )
         for args, named in cases:
             with self.subTest(args=args):
                 result = run(args)
                 self.assertEqual(result.returncode, 2, result.stderr)
                 self.assertEqual(result.stdout, "")
-                first, *rest = result.stderr.splitlines()
-                self.assertTrue(first.startswith("rimeholt: "), first)
-                self.assertIn(named, first)
-                self.assertTrue(rest and rest[0].startswith("usage: rimeholt"), result.stderr)
+                self.assertRegex(result.stderr, r"^rimeholt: [^\n]*; see rimeholt --help\n$")
+                self.assertIn(named, result.stderr)
 
     def test_a_scale_too_large_for_the_screen_names_the_largest_that_fits(self):
         for screen, args, largest in (((1024, 768), ["--scale", "2"], 1), ((2048, 1536), ["--scale", "3"], 2),
