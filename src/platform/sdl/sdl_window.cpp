@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/window_icon.h"
 #include "platform/sdl/x11_window.h"
 
 namespace rimeholt {
@@ -75,6 +76,8 @@ void SdlPlatform::openWindow(int width, int height, int refreshRate, const std::
         fail(std::string("cannot open the window (") + SDL_GetError() + ")");
     }
     fullscreenNow_ = mode_.fullscreen;
+    // The working directory is the game's folder, which holds the icon.
+    showWindowIcon(window_, "icon.png");
     x11::watchWindowStates(window_);
     // Full screen is the window manager's to give. With none to give it, the window takes
     // the screen itself; SDL already counts it that size.
