@@ -2,9 +2,11 @@
 #
 # Layout under the prefix (Debian's games layout, the package uses the prefix /usr):
 #   games/rimeholt                          -> ../lib/games/rimeholt/rimeholt (relative link)
-#   lib/games/rimeholt/                     the executable and its five pictures, together:
-#                                           the game loads them from its own folder
+#   lib/games/rimeholt/                     the executable, its five pictures and the window's
+#                                           icon.png, together: the game loads them from its
+#                                           own folder
 #   share/applications/<id>.desktop         the desktop entry
+#   share/mime/packages/<id>.xml            the demo's file type, application/x-rimeholt-demo
 #   share/icons/hicolor/<n>x<n>/apps/<id>.png
 #   share/metainfo/<id>.metainfo.xml        AppStream
 #   share/man/man6/rimeholt.6.gz
@@ -44,6 +46,9 @@ file(MAKE_DIRECTORY ${packaging_build})
 # The executable and its pictures in one folder.
 install(TARGETS rimeholt RUNTIME DESTINATION ${RIMEHOLT_INSTALL_PRIVATEDIR} COMPONENT game)
 install(FILES ${RIMEHOLT_ASSET_SOURCES} DESTINATION ${RIMEHOLT_INSTALL_PRIVATEDIR} COMPONENT game)
+# The window's icon, which the game loads from its folder as it does its pictures.
+install(FILES ${packaging_source}/icons/icon-64.png DESTINATION ${RIMEHOLT_INSTALL_PRIVATEDIR}
+        RENAME icon.png COMPONENT game)
 
 # The command players type: a relative link, so the installed tree can move as a whole
 # (a package unpacked anywhere, DESTDIR). SDL resolves it to the real folder.
@@ -51,9 +56,19 @@ file(RELATIVE_PATH link_target "/prefix/${RIMEHOLT_INSTALL_GAMESDIR}" "/prefix/$
 file(CREATE_LINK ${link_target} ${packaging_build}/rimeholt SYMBOLIC)
 install(FILES ${packaging_build}/rimeholt DESTINATION ${RIMEHOLT_INSTALL_GAMESDIR} COMPONENT game)
 
-# The desktop: menu entry, icons, AppStream.
-install(FILES ${packaging_source}/${RIMEHOLT_APP_ID}.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT game)
+# The desktop: menu entry, the demo's file type, icons, AppStream. The entry starts the
+# game by its full path under the prefix that is installed into (a package's is /usr), not
+# through PATH, which need not hold the games' folder (root's does not); so it is written
+# at install time, when that prefix is known.
+install(CODE "
+    set(RIMEHOLT_COMMAND \"\${CMAKE_INSTALL_PREFIX}/${RIMEHOLT_INSTALL_GAMESDIR}/rimeholt\")
+    configure_file(\"${packaging_source}/${RIMEHOLT_APP_ID}.desktop.in\"
+                   \"${packaging_build}/installed/${RIMEHOLT_APP_ID}.desktop\" @ONLY)
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\" TYPE FILE
+         FILES \"${packaging_build}/installed/${RIMEHOLT_APP_ID}.desktop\")
+" COMPONENT game)
+install(FILES ${packaging_source}/${RIMEHOLT_APP_ID}.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        COMPONENT game)
 foreach(size IN ITEMS 16 32 48 64 128 256)
     install(FILES ${packaging_source}/icons/icon-${size}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps

@@ -4,16 +4,19 @@ Builds the .deb with CPack from a configured build folder (into a temporary fold
 build folder keeps no trace), unpacks it with dpkg-deb into a temporary root and checks:
 the control fields (Depends computed by dpkg-shlibdeps), the exact list of files (so
 nothing from the tests, benchmarks or build gets in), modes, the relative link, icons of
-the sizes their folders say, pictures identical to assets/, the desktop entry and AppStream
-data (with desktop-file-validate, appstreamcli and lintian where installed). Then it starts the
-unpacked game through its link, from an unrelated working folder, in a private Xvfb: the
-title screen must appear, and after a click the play field must show the installed bg.png.
+the sizes their folders say, pictures identical to assets/, the executable's hardening
+(read from the ELF file with readelf), the desktop entry, the demo's file type and AppStream
+data (with desktop-file-validate, appstreamcli, update-mime-database and lintian where
+installed). Then it starts the unpacked game through its link, from an unrelated working
+folder, in a private Xvfb: the title screen must appear in a window of the entry's class
+with the packaged icon, and after a click the play field must show the installed bg.png.
 
 usage: test_package.py --build-dir DIR --source-dir DIR --cpack CPACK --version X.Y.Z
 """
 
 import argparse
 import os
+import re
 import select
 import shutil
 import signal
@@ -24,10 +27,13 @@ import time
 import xml.etree.ElementTree as ElementTree
 
 from PIL import Image
-from Xlib import X, display as xdisplay
+from Xlib import X, Xatom, display as xdisplay
 from Xlib.ext import xtest
 
 APP_ID = "org.rimeholt.Rimeholt"
+DEMO_TYPE = "application/x-rimeholt-demo"
+# The class SDL gives the window on X: the executable's name.
+WINDOW_CLASS = "rimeholt"
 PICTURES = ("bg.png", "snow.png", "coal.png", "carrot.png", "spider.png")
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
 
@@ -61,6 +67,8 @@ def expected_files():
         "usr/lib/games/rimeholt/rimeholt",
         f"usr/share/applications/{APP_ID}.desktop",
         f"usr/share/metainfo/{APP_ID}.metainfo.xml",
+        f"usr/share/mime/packages/{APP_ID}.xml",
+        "usr/lib/games/rimeholt/icon.png",
         "usr/share/man/man6/rimeholt.6.gz",
         "usr/share/doc/rimeholt/copyright",
         "usr/share/doc/rimeholt/changelog.gz",
@@ -142,6 +150,9 @@ def check_files(root, source_dir):
         if os.path.isfile(installed):
             with open(installed, "rb") as a, open(os.path.join(source_dir, "assets", name), "rb") as b:
                 check(a.read() == b.read(), f"{name} is the one in assets/")
+    with open(os.path.join(root, "usr/lib/games/rimeholt/icon.png"), "rb") as a, \
+            open(os.path.join(source_dir, "packaging/icons/icon-64.png"), "rb") as b:
+        check(a.read() == b.read(), "the window's icon beside the executable is the 64 x 64 icon")
     for n in ICON_SIZES:
         icon = os.path.join(root, f"usr/share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png")
         if os.path.isfile(icon):
@@ -162,7 +173,13 @@ def check_desktop_data(root):
             if "=" in line and not line.startswith("#"):
                 key, value = line.rstrip("\n").split("=", 1)
                 entry[key] = value
-    check(entry.get("Exec") == "rimeholt", "the desktop entry runs rimeholt, the name on the path")
+    # The entry starts the game by its full path, since PATH need not hold /usr/games (root's
+    # does not), and hands it the file it was opened with.
+    command, *arguments = entry.get("Exec", "").split(" ")
+    check(command == "/usr/games/rimeholt" and arguments == ["%f"],
+          f"the desktop entry runs /usr/games/rimeholt with the file opened ({entry.get('Exec')})")
+    check(entry.get("MimeType") == f"{DEMO_TYPE};", f"the desktop entry opens {DEMO_TYPE} ({entry.get('MimeType')})")
+    check(entry.get("StartupWMClass") == WINDOW_CLASS, f"the desktop entry names the window's class {WINDOW_CLASS}")
     check(entry.get("Icon") == APP_ID, "the desktop entry's icon is the installed icon's name")
     component = ElementTree.parse(metainfo).getroot()
     check(component.findtext("id") == APP_ID, "the metainfo id is the application id")
@@ -180,6 +197,47 @@ def check_desktop_data(root):
         check(result.returncode == 0, "appstreamcli validate --no-net passes")
     else:
         print("skipped: appstreamcli is not installed (appstream)")
+
+
+def check_demo_type(root, source_dir):
+    """The packaged file type, built into a MIME database as the system's trigger does:
+    a demo is known by its name and, under any name, by its first bytes."""
+    if not shutil.which("update-mime-database") or not shutil.which("gio"):
+        print("skipped: update-mime-database or gio is not installed (shared-mime-info, libglib2.0-bin)")
+        return
+    share = os.path.join(root, "usr/share")
+    result = run(["update-mime-database", os.path.join(share, "mime")])
+    if not check(result.returncode == 0 and "error" not in result.stderr.lower(),
+                 f"update-mime-database reads the demo's file type {result.stderr.strip()}"):
+        return
+    with open(os.path.join(source_dir, "tests/demo/reference.demo"), "rb") as f:
+        demo = f.read()
+    files = os.path.join(root, "files")
+    os.makedirs(files)
+    for name in ("game.demo", "game.bin"):
+        with open(os.path.join(files, name), "wb") as f:
+            f.write(demo)
+        result = run(["gio", "info", "-a", "standard::content-type", os.path.join(files, name)],
+                     env={"PATH": os.environ["PATH"], "XDG_DATA_DIRS": share, "XDG_DATA_HOME": files})
+        found = [line.split(":", 3)[-1].strip() for line in result.stdout.splitlines() if "content-type" in line]
+        check(found == [DEMO_TYPE], f"{name} is taken for {DEMO_TYPE} ({found})")
+
+
+def check_hardening(root):
+    """Debian's hardening, as hardening-check reads it from the ELF file: position-independent,
+    relocations read-only and bound at start, a stack protector, fortified functions."""
+    executable = os.path.join(root, "usr/lib/games/rimeholt/rimeholt")
+    header = run(["readelf", "--file-header", executable]).stdout
+    dynamic = run(["readelf", "--dynamic", executable]).stdout
+    segments = run(["readelf", "--program-headers", executable]).stdout
+    symbols = run(["readelf", "--dyn-syms", "--wide", executable]).stdout
+    check(re.search(r"Type:\s+DYN", header) is not None and "PIE" in dynamic, "the executable is position-independent")
+    check("GNU_RELRO" in segments, "the executable's relocations are read-only (relro)")
+    check("BIND_NOW" in dynamic or re.search(r"FLAGS_1.*\bNOW\b", dynamic) is not None,
+          "the executable binds its symbols at start (BIND_NOW)")
+    check("__stack_chk_fail" in symbols, "the executable has a stack protector")
+    fortified = sorted(set(re.findall(r"\b(__\w+_chk)\b", symbols)) - {"__stack_chk_fail"})
+    check(fortified != [], f"the executable calls fortified functions ({', '.join(fortified) or 'none'})")
 
 
 class Xvfb:
@@ -265,6 +323,24 @@ def background_match(shot, background):
     return sum(1 for a, b in zip(picture, expected) if a == b) / len(expected)
 
 
+def check_window(server, icon_path):
+    """The running window as a desktop ties it to its entry: its class, and its icon."""
+    windows = [w for w in server.root.query_tree().children if w.get_wm_name() == "Rimeholt"]
+    if not check(len(windows) == 1, "one window named Rimeholt"):
+        return
+    window = windows[0]
+    wm_class = window.get_wm_class()
+    check(wm_class is not None and wm_class[1] == WINDOW_CLASS,
+          f"the window's class is the entry's StartupWMClass ({wm_class})")
+    prop = window.get_full_property(server.display.intern_atom("_NET_WM_ICON"), Xatom.CARDINAL)
+    with Image.open(icon_path) as image:
+        icon = image.convert("RGBA")
+    expected = [icon.width, icon.height] + [a << 24 | r << 16 | g << 8 | b for r, g, b, a in icon.getdata()]
+    found = list(prop.value) if prop is not None else []
+    check(found == expected, f"the window's icon is the packaged icon.png, {icon.width} x {icon.height} "
+                             f"({'none' if not found else f'{found[0]} x {found[1]}'})")
+
+
 def check_game_runs(root, work, source_dir):
     link = os.path.join(root, "usr/games/rimeholt")
     # The installed bg.png is checked above to be this one.
@@ -286,6 +362,7 @@ def check_game_runs(root, work, source_dir):
         if not check(title, "the game started through the link shows its title screen"):
             server.shot().save(os.path.join(work, "title.png"))
             return
+        check_window(server, os.path.join(root, "usr/lib/games/rimeholt/icon.png"))
         server.click(SCREEN[0] // 2, SCREEN[1] // 2)
         # Snowflakes drift over the background and a spider walks in: most of it still shows.
         share = wait_for(lambda: background_match(server.shot(), background) > 0.6 and game.poll() is None, 20)
@@ -328,6 +405,8 @@ def main():
             return 1
         check_files(root, args.source_dir)
         check_desktop_data(root)
+        check_demo_type(root, args.source_dir)
+        check_hardening(root)
         check_game_runs(root, work, args.source_dir)
     finally:
         if failures:
