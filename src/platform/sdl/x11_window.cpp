@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <vector>
 #endif
 
@@ -46,10 +47,12 @@ int noteError(Display* /*display*/, XErrorEvent* /*error*/)
     return 0;
 }
 
-// A property made of 32-bit items of `type` (X hands them over as longs); empty when the
-// window has no such property or is gone.
-std::vector<unsigned long> longs(Display* display, Window window, Atom property, Atom type)
+// A property of `window` read whole, 32-bit items (handed over as longs) or 8-bit ones; empty
+// when the window has no such property of that type and format, or is gone.
+template <typename Item>
+std::vector<Item> property(Display* display, Window window, Atom name, Atom type)
 {
+    constexpr int wantedFormat = sizeof(Item) == 1 ? 8 : 32;
     XSync(display, False);
     errorSeen = false;
     const auto previous = XSetErrorHandler(noteError);
@@ -58,11 +61,11 @@ std::vector<unsigned long> longs(Display* display, Window window, Atom property,
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    std::vector<unsigned long> items;
-    if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actualType, &format, &count, &after,
-                           &data) == Success &&
-        actualType == type && format == 32 && data != nullptr) {
-        const auto* values = reinterpret_cast<const unsigned long*>(data);
+    std::vector<Item> items;
+    if (XGetWindowProperty(display, window, name, 0, 1024, False, type, &actualType, &format, &count, &after, &data) ==
+            Success &&
+        actualType == type && format == wantedFormat && data != nullptr) {
+        const auto* values = reinterpret_cast<const Item*>(data);
         items.assign(values, values + count);
     }
     if (data != nullptr) {
@@ -74,6 +77,11 @@ std::vector<unsigned long> longs(Display* display, Window window, Atom property,
         items.clear();
     }
     return items;
+}
+
+std::vector<unsigned long> longs(Display* display, Window window, Atom name, Atom type)
+{
+    return property<unsigned long>(display, window, name, type);
 }
 
 bool lists(const std::vector<unsigned long>& items, Atom atom)
@@ -88,11 +96,31 @@ bool lists(const std::vector<unsigned long>& items, Atom atom)
 
 // A running manager names a window of its own on the root window, and names it again on
 // that window itself (a stale name left by one that ended does not).
-bool managerRunning(const XWindow& x)
+std::optional<Window> managerWindow(const XWindow& x)
 {
     const Atom check = XInternAtom(x.display, "_NET_SUPPORTING_WM_CHECK", False);
     const std::vector<unsigned long> named = longs(x.display, DefaultRootWindow(x.display), check, XA_WINDOW);
-    return named.size() == 1 && longs(x.display, named[0], check, XA_WINDOW) == named;
+    if (named.size() == 1 && longs(x.display, named[0], check, XA_WINDOW) == named) {
+        return named[0];
+    }
+    return std::nullopt;
+}
+
+bool managerRunning(const XWindow& x)
+{
+    return managerWindow(x).has_value();
+}
+
+// The name the running manager gives itself on its window, empty if none.
+std::string managerName(const XWindow& x)
+{
+    const std::optional<Window> manager = managerWindow(x);
+    if (!manager) {
+        return {};
+    }
+    const std::vector<char> name = property<char>(x.display, *manager, XInternAtom(x.display, "_NET_WM_NAME", False),
+                                                  XInternAtom(x.display, "UTF8_STRING", False));
+    return {name.begin(), name.end()};
 }
 
 // The window whose window manager's state is watched, and the property that holds it.
@@ -143,6 +171,11 @@ std::optional<std::array<int, 4>> frameToCome(SDL_Window* window)
 {
     const std::optional<XWindow> x = xWindowOf(window);
     if (!x || !managerRunning(*x)) {
+        return std::nullopt;
+    }
+    // Fluxbox lists the request among those it knows, but answers it only for a window it
+    // has mapped: asking would wait out the whole second for nothing.
+    if (managerName(*x) == "Fluxbox") {
         return std::nullopt;
     }
     const Atom extents = XInternAtom(x->display, "_NET_FRAME_EXTENTS", False);
