@@ -331,6 +331,11 @@ TEST(Demo, BrokenFilesAreRefusedWithOneLineNamingTheFile)
     future[demo::magic.size()] = 3;
     std::string older = good;
     older[demo::magic.size()] = 1;
+    // The version is a byte of the header like any other, and damage may hit it: far
+    // beyond any version to come, it is no newer Rimeholt's.
+    std::string newest = good;
+    newest[demo::magic.size()] = 16;
+    std::string random = good.substr(0, demo::magic.size()) + "\x26\x9b\x01\xe4\x77\x3c\xa0\x58\x12";
     std::string flipped = good;
     flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x40);
     struct Case {
@@ -344,6 +349,10 @@ TEST(Demo, BrokenFilesAreRefusedWithOneLineNamingTheFile)
         {"a text file", "Rimeholt is a game\n", "game.demo: is not a Rimeholt demo"},
         {"from the future", future,
          "game.demo: is a demo of version 3, from a newer Rimeholt; this one plays version 2"},
+        {"from the farthest future", newest,
+         "game.demo: is a demo of version 16, from a newer Rimeholt; this one plays version 2"},
+        {"random bytes after the magic", random,
+         "game.demo: is corrupted (its version reads 38, far beyond this Rimeholt's 2)"},
         {"from before the whole state was checked", older,
          "game.demo: is a demo of version 1, from an older Rimeholt whose checks saw less of the game; this one plays "
          "version 2 only"},
@@ -517,6 +526,18 @@ TEST(Demo, AMissingFileIsNamed)
             }
         },
         DemoError);
+}
+
+TEST(Demo, AFolderIsNamedAsOne)
+{
+    for (const std::string& folder : {std::string("."), ::testing::TempDir()}) {
+        try {
+            demo::openDemo(folder);
+            ADD_FAILURE() << folder << " opened as a demo";
+        } catch (const DemoError& error) {
+            EXPECT_EQ(std::string(error.what()), folder + ": is a folder, not a demo file");
+        }
+    }
 }
 
 }  // namespace

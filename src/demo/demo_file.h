@@ -26,6 +26,10 @@ inline constexpr std::string_view magic = "Rimeholt demo\n";
 // snowball, the children and pieces of every snowball. Version 1's check values saw less,
 // and cannot be computed any more, so its files are refused.
 inline constexpr std::uint8_t version = 2;
+// Versions are numbered one after another and a new one comes seldom: a file whose version
+// is beyond this one is taken for a newer Rimeholt's, but one far beyond (a random byte
+// where the version stands) for a damaged file.
+inline constexpr std::uint8_t newestLikelyVersion = version + 14;
 inline constexpr int framesPerBlock = 60;  // one second of play
 // No frame of the game asks more than a handful of questions; anything longer is corrupt.
 inline constexpr std::size_t longestAnswers = 1024;

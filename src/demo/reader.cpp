@@ -1,8 +1,10 @@
 // Reading a demo: every record checked, every block's checksum proved, one block at a time.
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "demo/demo_file.h"
@@ -172,6 +174,10 @@ DemoReader::DemoReader(std::istream& in, std::string name) : in_(std::make_uniqu
     const std::uint8_t fileVersion = in_->byte();
     if (in_->ranOut()) {
         refuse("is cut off before its version");
+    }
+    if (fileVersion > newestLikelyVersion) {
+        refuse("is corrupted (its version reads " + std::to_string(fileVersion) + ", far beyond this Rimeholt's " +
+               std::to_string(version) + ")");
     }
     if (fileVersion > version) {
         refuse("is a demo of version " + std::to_string(fileVersion) +
@@ -364,6 +370,12 @@ DemoSummary checkDemo(std::istream& in, const std::string& name)
 
 std::ifstream openDemo(const std::string& path)
 {
+    // Linux opens a folder and fails at its first read, Windows refuses it as not allowed:
+    // either way the player is told what it is.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(pathFromUtf8(path), ignored)) {
+        throw DemoError(path + ": is a folder, not a demo file");
+    }
     errno = 0;
     std::ifstream file(pathFromUtf8(path), std::ios::binary);
     if (!file) {
