@@ -554,6 +554,19 @@ TEST_F(PngFiles, MissingFileIsNamed)
               path("no such snow.png") + ": cannot open (No such file or directory)");
 }
 
+TEST_F(PngFiles, APictureInTheWorkingFolderIsNamedWithItsFolder)
+{
+    // As the game loads its pictures: by their names, from its own folder.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(path(""));
+    const std::string missing = loadError("bg.png");
+    const std::string below = loadError("./pictures/../snow.png");
+    std::filesystem::current_path(before);
+
+    EXPECT_EQ(missing, path("bg.png") + ": cannot open (No such file or directory)");
+    EXPECT_EQ(below, path("snow.png") + ": cannot open (No such file or directory)");
+}
+
 TEST_F(PngFiles, EmptyFileIsNamed)
 {
     fx::writeFile(path("coal.png"), {});

@@ -7,8 +7,10 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
+#include <system_error>
 #include <vector>
 
 #include "system/system.h"
@@ -251,8 +253,26 @@ Image decodePng(const std::uint8_t* bytes, std::size_t size, const std::string& 
     return Image(static_cast<int>(width), static_cast<int>(height), rgba);
 }
 
-Image loadPng(const std::string& path)
+namespace {
+
+// The picture's path from the root, for its messages: a game that cannot load a picture
+// names the folder it looked in (its own), not only the picture.
+std::string fullName(const std::string& path)
 {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(pathFromUtf8(path), error);
+    if (error) {
+        return path;
+    }
+    const std::u8string name = full.lexically_normal().u8string();
+    return {name.begin(), name.end()};
+}
+
+}  // namespace
+
+Image loadPng(const std::string& given)
+{
+    const std::string path = fullName(given);
     struct CloseFile {
         void operator()(std::FILE* file) const { std::fclose(file); }
     };

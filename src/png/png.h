@@ -14,8 +14,9 @@
 
 namespace rimeholt {
 
-// A file that cannot be turned into an image. what() names the file and the reason,
-// for example "bg.png: not a PNG file" or "snow.png: cannot open (No such file or directory)".
+// A file that cannot be turned into an image. what() names the file, by its path from the
+// root when it was loaded from a file, and the reason: for example
+// "/usr/lib/games/rimeholt/snow.png: cannot open (No such file or directory)".
 class ImageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -24,7 +25,8 @@ public:
 // Images larger than this on either side are refused as broken.
 inline constexpr int maxImageSide = 8192;
 
-// Reads and decodes the PNG file at `path`. Throws ImageError.
+// Reads and decodes the PNG file at `path` (in UTF-8, relative to the working folder or
+// from the root). Throws ImageError.
 Image loadPng(const std::string& path);
 
 // Decodes a PNG held in memory; `name` is used in error messages. Throws ImageError.
