@@ -49,5 +49,26 @@ TEST(VideoDriver, AskedForAsSdlReadsTheVariable)
     }
 }
 
+TEST(VideoDriver, NoDisplayNamesWhatWasSetAndDidNotAnswer)
+{
+    struct Case {
+        const char* display;
+        const char* waylandDisplay;
+        const char* reason;
+    };
+    for (const Case& c : {
+             Case{nullptr, nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+             Case{"", "", "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+             Case{":5", nullptr, "no X server answers at DISPLAY=:5"},
+             Case{":5", "", "no X server answers at DISPLAY=:5"},
+             Case{nullptr, "wayland-0", "no Wayland compositor answers at WAYLAND_DISPLAY=wayland-0"},
+             Case{":0", "wayland-1",
+                  "no X server answers at DISPLAY=:0, nor a Wayland compositor at WAYLAND_DISPLAY=wayland-1"},
+         }) {
+        EXPECT_EQ(whyNoDisplay(c.display, c.waylandDisplay), c.reason)
+            << (c.display ? c.display : "(unset)") << " " << (c.waylandDisplay ? c.waylandDisplay : "(unset)");
+    }
+}
+
 }  // namespace
 }  // namespace rimeholt

@@ -45,7 +45,8 @@ SdlPlatform::SdlPlatform(WindowMode mode) : mode_(mode)
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (driver == nullptr || (isInvisibleDriver(driver) && !driverWasAskedFor(driver, asked))) {
-        fail("no display to open the window on (is DISPLAY set?)");
+        fail("no display to open the window on (" +
+             whyNoDisplay(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")) + ")");
     }
 
     char* basePath = SDL_GetBasePath();

@@ -40,4 +40,21 @@ bool driverWasAskedFor(std::string_view driver, const char* asked)
     }
 }
 
+std::string whyNoDisplay(const char* display, const char* waylandDisplay)
+{
+    const bool x = display != nullptr && *display != '\0';
+    const bool wayland = waylandDisplay != nullptr && *waylandDisplay != '\0';
+    if (x && wayland) {
+        return std::string("no X server answers at DISPLAY=") + display +
+               ", nor a Wayland compositor at WAYLAND_DISPLAY=" + waylandDisplay;
+    }
+    if (x) {
+        return std::string("no X server answers at DISPLAY=") + display;
+    }
+    if (wayland) {
+        return std::string("no Wayland compositor answers at WAYLAND_DISPLAY=") + waylandDisplay;
+    }
+    return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+}
+
 }  // namespace rimeholt

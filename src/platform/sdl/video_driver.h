@@ -3,6 +3,7 @@
 // that as having no display, unless the driver was asked for by name.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace rimeholt {
@@ -13,5 +14,9 @@ bool isInvisibleDriver(std::string_view driver);
 // Whether `asked`, SDL_VIDEODRIVER's value (null when unset), names `driver` the way SDL
 // reads it: a comma-separated list of names, each compared without regard to case.
 bool driverWasAskedFor(std::string_view driver, const char* asked);
+
+// Why SDL found no display to show a window on, from DISPLAY's and WAYLAND_DISPLAY's values
+// (null when unset): the one that was set and did not answer, or that neither is set.
+std::string whyNoDisplay(const char* display, const char* waylandDisplay);
 
 }  // namespace rimeholt
