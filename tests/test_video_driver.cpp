@@ -49,6 +49,30 @@ TEST(VideoDriver, AskedForAsSdlReadsTheVariable)
     }
 }
 
+TEST(VideoDriver, WaylandIsUnreachableWithoutASocketOrAFolderToFindOneIn)
+{
+    struct Case {
+        const char* socket;
+        const char* waylandDisplay;
+        const char* runtimeDir;
+        bool unreachable;
+    };
+    for (const Case& c : {
+             Case{nullptr, nullptr, nullptr, true},
+             Case{nullptr, nullptr, "", true},
+             Case{nullptr, nullptr, "run/user/1000", true},
+             Case{nullptr, "wayland-0", nullptr, true},
+             Case{nullptr, nullptr, "/run/user/1000", false},
+             Case{nullptr, "wayland-1", "/run/user/1000", false},
+             Case{nullptr, "/run/user/1000/wayland-0", nullptr, false},
+             Case{"5", nullptr, nullptr, false},
+         }) {
+        EXPECT_EQ(waylandUnreachable(c.socket, c.waylandDisplay, c.runtimeDir), c.unreachable)
+            << (c.socket ? c.socket : "-") << " " << (c.waylandDisplay ? c.waylandDisplay : "-") << " "
+            << (c.runtimeDir ? c.runtimeDir : "-");
+    }
+}
+
 TEST(VideoDriver, NoDisplayNamesWhatWasSetAndDidNotAnswer)
 {
     struct Case {

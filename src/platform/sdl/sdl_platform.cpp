@@ -39,6 +39,14 @@ SdlPlatform::SdlPlatform(WindowMode mode) : mode_(mode)
     // run on the title and game-over screens, where nobody may be playing, and holds it off
     // only in play, where the mouse may rest for long.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Without a runtime folder Wayland cannot be reached, and libwayland would say so in a
+    // line of its own before the game's: unless the player chose drivers, SDL tries the
+    // others alone then.
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr &&
+        waylandUnreachable(std::getenv("WAYLAND_SOCKET"), std::getenv("WAYLAND_DISPLAY"),
+                           std::getenv("XDG_RUNTIME_DIR"))) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, videoDriversBut("wayland").c_str());
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         fail(std::string("no display to open the window on (") + SDL_GetError() + ")");
     }

@@ -1,5 +1,7 @@
 #include "platform/sdl/video_driver.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -38,6 +40,28 @@ bool driverWasAskedFor(std::string_view driver, const char* asked)
         }
         list.remove_prefix(comma + 1);
     }
+}
+
+bool waylandUnreachable(const char* socket, const char* waylandDisplay, const char* runtimeDir)
+{
+    const bool fullPath = waylandDisplay != nullptr && waylandDisplay[0] == '/';
+    const bool runtimeFolder = runtimeDir != nullptr && runtimeDir[0] == '/';
+    return socket == nullptr && !fullPath && !runtimeFolder;
+}
+
+std::string videoDriversBut(std::string_view left)
+{
+    std::string list;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (name != nullptr && !sameName(name, left)) {
+            if (!list.empty()) {
+                list += ',';
+            }
+            list += name;
+        }
+    }
+    return list;
 }
 
 std::string whyNoDisplay(const char* display, const char* waylandDisplay)
