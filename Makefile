@@ -16,7 +16,7 @@ PLAY_PACKAGES = build-essential cmake pkg-config libsdl2-dev libpng-dev
 TEST_PACKAGES = $(PLAY_PACKAGES) libgtest-dev libbenchmark-dev xvfb xdotool x11-apps \
                 i3-wm openbox wmctrl \
                 python3 python3-xlib python3-pil chromium \
-                dpkg-dev file desktop-file-utils appstream
+                dpkg-dev file desktop-file-utils appstream shared-mime-info libglib2.0-bin
 # To build the Debian package: dpkg-shlibdeps (dpkg-dev) and file work out its Depends.
 PACKAGE_PACKAGES = $(PLAY_PACKAGES) dpkg-dev file
 
