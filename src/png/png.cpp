@@ -270,16 +270,16 @@ std::string fullName(const std::string& path)
 
 }  // namespace
 
-Image loadPng(const std::string& given)
+Image loadPng(const std::string& path)
 {
-    const std::string path = fullName(given);
+    const std::string name = fullName(path);
     struct CloseFile {
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
     std::unique_ptr<std::FILE, CloseFile> file(openFile(path, "rb"));
     if (!file) {
         const int error = errno;
-        fail(path, std::string("cannot open (") + std::strerror(error) + ")");
+        fail(name, std::string("cannot open (") + std::strerror(error) + ")");
     }
 
     std::vector<std::uint8_t> bytes;
@@ -293,9 +293,9 @@ Image loadPng(const std::string& given)
     }
     if (std::ferror(file.get()) != 0) {
         const int error = errno;
-        fail(path, std::string("cannot read (") + std::strerror(error) + ")");
+        fail(name, std::string("cannot read (") + std::strerror(error) + ")");
     }
-    return decodePng(bytes.data(), bytes.size(), path);
+    return decodePng(bytes.data(), bytes.size(), name);
 }
 
 }  // namespace rimeholt
