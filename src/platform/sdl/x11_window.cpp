@@ -142,9 +142,9 @@ bool isStateChange(const SDL_Event& event, const WatchedState& watch)
 
 // Once X's own events are asked for, SDL hands over every one of them: each move of the
 // pointer comes twice (the core event, and XInput2's raw one, which SDL takes from the
-// whole screen), up to a thousand times a second from a gaming mouse. Queued, they cost a
-// fifth of a core and more. Only changes of the window manager's state go into the queue;
-// the rest are dropped here as SDL makes them, and never wake the game from its sleeps.
+// whole screen), up to a thousand times a second from a gaming mouse. Queued, they cost up
+// to a tenth of a core. Only changes of the window manager's state go into the queue; the
+// rest are dropped here as SDL makes them, and never wake the game from its sleeps.
 int keepStateChanges(void* userdata, SDL_Event* event)
 {
     return event->type != SDL_SYSWMEVENT || isStateChange(*event, *static_cast<const WatchedState*>(userdata)) ? 1 : 0;
