@@ -11,7 +11,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xharness import Game, XServer, is_title  # noqa: E402
+from xharness import Game, XServer, colour_counts  # noqa: E402
 
 EXECUTABLE = None
 REFERENCE = None
@@ -32,9 +32,9 @@ class OpenWith(unittest.TestCase):
         game = Game(EXECUTABLE, self.server, cwd=tempfile.gettempdir(), args=[demo])
         self.addCleanup(game.kill)
         game.wait_window()
-        game.wait_shot(is_title, 10, "the title")
-        # Nobody clicks: the demo's own click takes the title away.
-        game.wait_shot(lambda image: not is_title(image), 10, "the demo's play to begin")
+        # Nobody clicks, and a game left alone stays on its two-coloured title: the play
+        # field (the background's many colours) comes from the demo's own click.
+        game.wait_shot(lambda image: len(colour_counts(image)) > 50, 10, "the demo's play to begin")
         self.server.move_pointer(*game.point(400, 300))
         self.server.xdotool("key", "Escape")
         self.assertEqual(game.wait_exit(5), 0, game.stderr())
