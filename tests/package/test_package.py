@@ -11,7 +11,7 @@ installed). Then it starts the unpacked game through its link, from an unrelated
 folder, in a private Xvfb: the title screen must appear in a window of the entry's class
 with the packaged icon, and after a click the play field must show the installed bg.png.
 
-usage: test_package.py --build-dir DIR --source-dir DIR --cpack CPACK --version X.Y.Z
+usage: test_package.py --build-dir DIR --source-dir DIR --cpack CPACK --version X.Y.Z [--hardened]
 """
 
 import argparse
@@ -387,6 +387,8 @@ def main():
     parser.add_argument("--source-dir", required=True)
     parser.add_argument("--cpack", default="cpack")
     parser.add_argument("--version", required=True)
+    parser.add_argument("--hardened", action="store_true",
+                        help="the build has Debian's hardening flags (not a sanitizers' or Debug build)")
     args = parser.parse_args()
 
     started = time.monotonic()
@@ -406,7 +408,10 @@ def main():
         check_files(root, args.source_dir)
         check_desktop_data(root)
         check_demo_type(root, args.source_dir)
-        check_hardening(root)
+        if args.hardened:
+            check_hardening(root)
+        else:
+            print("skipped: the hardening, which this build (sanitizers, fuzzing or Debug) does without")
         check_game_runs(root, work, args.source_dir)
     finally:
         if failures:

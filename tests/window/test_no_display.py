@@ -5,6 +5,7 @@ before it (libwayland has its own line to say when it has no runtime folder to l
     /usr/bin/python3 test_no_display.py PATH/TO/rimeholt
 """
 
+import os
 import subprocess
 import sys
 import unittest
@@ -13,8 +14,13 @@ EXECUTABLE = None
 
 
 def run(env):
-    return subprocess.run([EXECUTABLE], env=dict(env, PATH="/usr/bin:/bin", SDL_AUDIODRIVER="dummy"),
-                          capture_output=True, text=True, timeout=20, stdin=subprocess.DEVNULL, check=False)
+    env = dict(env, PATH="/usr/bin:/bin", SDL_AUDIODRIVER="dummy")
+    # A sanitized game takes its options (the system libraries' leaks left out) from here.
+    for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+        if name in os.environ:
+            env[name] = os.environ[name]
+    return subprocess.run([EXECUTABLE], env=env, capture_output=True, text=True, timeout=20,
+                          stdin=subprocess.DEVNULL, check=False)
 
 
 class NoDisplay(unittest.TestCase):
