@@ -27,14 +27,19 @@ void runRecorded(Platform& machine, std::ostream& out, const std::string& name)
     runGame(recorder, [&](const Game& game) { recorder.watch(game); });
 }
 
+std::ifstream openCheckedDemo(const std::string& path)
+{
+    std::ifstream file = demo::openDemo(path);
+    demo::checkDemo(file, path);
+    file.clear();
+    file.seekg(0);
+    return file;
+}
+
 std::ifstream openDemoOrExit(const std::string& path)
 {
     try {
-        std::ifstream file = demo::openDemo(path);
-        demo::checkDemo(file, path);
-        file.clear();
-        file.seekg(0);
-        return file;
+        return openCheckedDemo(path);
     } catch (const demo::DemoError& error) {
         refuse(error);
     }

@@ -16,9 +16,12 @@ namespace rimeholt {
 // cannot be written. Never returns.
 [[noreturn]] void runRecorded(Platform& machine, std::ostream& out, const std::string& name);
 
-// Opens the demo at `path` and reads it through, or ends the program with its message on
-// standard error and status 1. Front ends call it before they open anything, so a bad
-// file opens no window. The file comes back at its start, to be played.
+// Opens the demo at `path` and reads it through; a file that is no demo to play throws
+// demo::DemoError, whose what() is the line to show. Front ends call it before they open
+// anything, so a bad file opens no window. The file comes back at its start, to be played.
+std::ifstream openCheckedDemo(const std::string& path);
+
+// The same, but a bad file ends the program with its message on standard error and status 1.
 std::ifstream openDemoOrExit(const std::string& path);
 
 // Plays the demo in `demo` (named `name` in messages) on `machine`, at the game's pace or

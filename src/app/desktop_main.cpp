@@ -1,5 +1,9 @@
 // Rimeholt: defend the ice kingdom with snowmen.
+// The message box alone: SDL.h would rename main() on Windows (SDL_main.h).
+#include <SDL_messagebox.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -20,6 +24,20 @@ namespace {
 
 using rimeholt::Options;
 
+// A command line or a file that cannot be used, before any window: one line on standard
+// error, and the same in a box where nobody may read it (a file dropped on the program in
+// Explorer, a desktop's "Open With").
+[[noreturn]] void refuse(const std::string& line, int status)
+{
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    if (rimeholt::errorsShownInABox()) {
+        const std::string shown = line.starts_with("rimeholt: ") ? line.substr(10) : line;
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Rimeholt", shown.c_str(), nullptr);
+    }
+    std::exit(status);
+}
+
 // Files named on the command line are opened before the platform starts, since it makes
 // the game's own folder the working directory; and a bad one opens no window. A file to
 // record into is not emptied until the recording's first second is written.
@@ -35,13 +53,17 @@ DemoFiles openDemoFiles(const Options& options)
     switch (options.demo) {
     case Options::Demo::none: break;
     case Options::Demo::play:
-    case Options::Demo::timedemo: files.played = rimeholt::openDemoOrExit(options.demoFile); break;
+    case Options::Demo::timedemo: try { files.played = rimeholt::openCheckedDemo(options.demoFile);
+        } catch (const rimeholt::demo::DemoError& error) {
+            refuse(std::string("rimeholt: ") + error.what(), 1);
+        }
+        break;
     case Options::Demo::record:
         files.recordFile = std::make_unique<rimeholt::RecordFile>(options.demoFile);
         if (!files.recordFile->opened()) {
-            std::fprintf(stderr, "rimeholt: %s: cannot be created (%s)\n", options.demoFile.c_str(),
-                         std::strerror(files.recordFile->openError()));
-            std::exit(1);
+            refuse("rimeholt: " + options.demoFile + ": cannot be created (" +
+                       std::strerror(files.recordFile->openError()) + ")",
+                   1);
         }
         files.recorded = std::make_unique<std::ostream>(files.recordFile.get());
         break;
@@ -57,8 +79,7 @@ int main(int argc, char** argv)
     const std::vector<std::string_view> arguments(given.begin(), given.end());
     const rimeholt::ParsedOptions parsed = rimeholt::parseOptions(arguments);
     if (!parsed.options) {
-        std::fprintf(stderr, "%s\n", rimeholt::usageError(parsed.error).c_str());
-        return 2;
+        refuse(rimeholt::usageError(parsed.error), 2);
     }
     const Options& options = *parsed.options;
     switch (options.action) {

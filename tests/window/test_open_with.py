@@ -59,6 +59,20 @@ class OpenWith(unittest.TestCase):
         self.assertTrue(err.startswith(f"rimeholt: {demo}: is corrupted"), err)
         self.assertEqual(err.count("\n"), 1, err)
 
+    def test_on_a_desktop_a_refused_file_is_also_shown_in_a_box(self):
+        # Opened from a file manager, nobody reads standard error: the line shows in a box
+        # too, and the program ends once the box is closed.
+        demo = os.path.join(self.folder, "picture.demo")
+        with open(demo, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" + bytes(40))
+        game = Game(EXECUTABLE, self.server, env=dict(self.server.env, XDG_CURRENT_DESKTOP="GNOME"), args=[demo])
+        self.addCleanup(game.kill)
+        box = game.wait_window()
+        self.assertEqual(game.stderr(), f"rimeholt: {demo}: is not a Rimeholt demo\n")
+        self.assertTrue(game.running(), "the program waits for the box to be closed")
+        self.server.send_close_request(box)
+        self.assertEqual(game.wait_exit(10), 1)
+
 
 if __name__ == "__main__":
     EXECUTABLE = os.path.abspath(sys.argv.pop(1))
