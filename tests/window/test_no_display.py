@@ -10,6 +10,9 @@ import subprocess
 import sys
 import unittest
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xharness import suite_arguments  # noqa: E402
+
 EXECUTABLE = None
 
 
@@ -41,5 +44,5 @@ class NoDisplay(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    EXECUTABLE = sys.argv.pop(1)
+    EXECUTABLE = suite_arguments(__file__, "PATH/TO/rimeholt")
     unittest.main(verbosity=2)

@@ -11,7 +11,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xharness import Game, XServer, colour_counts  # noqa: E402
+from xharness import XServer, colour_counts, start_game, suite_arguments  # noqa: E402
 
 EXECUTABLE = None
 REFERENCE = None
@@ -29,8 +29,7 @@ class OpenWith(unittest.TestCase):
         # working folder elsewhere, as a file manager gives it.
         demo = os.path.join(self.folder, "snow game \u96ea.demo")
         shutil.copyfile(REFERENCE, demo)
-        game = Game(EXECUTABLE, self.server, cwd=tempfile.gettempdir(), args=[demo])
-        self.addCleanup(game.kill)
+        game = start_game(self, EXECUTABLE, self.server, cwd=tempfile.gettempdir(), args=[demo])
         game.wait_window()
         # Nobody clicks, and a game left alone stays on its two-coloured title: the play
         # field (the background's many colours) comes from the demo's own click.
@@ -49,8 +48,7 @@ class OpenWith(unittest.TestCase):
             f.write(damaged)
         refusals = []
         for args in ([demo], ["--play", demo]):
-            game = Game(EXECUTABLE, self.server, args=args)
-            self.addCleanup(game.kill)
+            game = start_game(self, EXECUTABLE, self.server, args=args)
             refusals.append((game.wait_exit(10), game.stderr()))
             self.assertEqual(self.server.windows_named("Rimeholt"), [])
         self.assertEqual(refusals[0], refusals[1])
@@ -65,8 +63,8 @@ class OpenWith(unittest.TestCase):
         demo = os.path.join(self.folder, "picture.demo")
         with open(demo, "wb") as f:
             f.write(b"\x89PNG\r\n\x1a\n" + bytes(40))
-        game = Game(EXECUTABLE, self.server, env=dict(self.server.env, XDG_CURRENT_DESKTOP="GNOME"), args=[demo])
-        self.addCleanup(game.kill)
+        game = start_game(self, EXECUTABLE, self.server, env=dict(self.server.env, XDG_CURRENT_DESKTOP="GNOME"),
+                          args=[demo])
         box = game.wait_window()
         self.assertEqual(game.stderr(), f"rimeholt: {demo}: is not a Rimeholt demo\n")
         self.assertTrue(game.running(), "the program waits for the box to be closed")
@@ -75,6 +73,5 @@ class OpenWith(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    EXECUTABLE = os.path.abspath(sys.argv.pop(1))
-    REFERENCE = os.path.abspath(sys.argv.pop(1))
+    EXECUTABLE, REFERENCE = suite_arguments(__file__, "PATH/TO/rimeholt", "REFERENCE.demo")
     unittest.main(verbosity=2)
