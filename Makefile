@@ -186,11 +186,14 @@ clean-lint:
 #                   Chromium and headless Firefox ESR (tests/web); part of make test
 WEB_DIR      ?= build-web
 WEB_PORT     ?= 8000
-WEB_PACKAGES  = python3 chromium firefox-esr nodejs
+# To build the page (esbuild bundles its script), and on top of that to test it.
+WEB_BUILD_PACKAGES = nodejs esbuild
+WEB_PACKAGES  = $(WEB_BUILD_PACKAGES) python3 chromium firefox-esr
 WEB_DEPS      = $(abspath $(WEB_DIR))/deps
 
 .PHONY: web serve-web test-web web-configure clean-web
 web-configure:
+	@./tools/install-packages $(WEB_BUILD_PACKAGES)
 	./tools/web/build-deps $(WEB_DIR)
 	NODE_PATH=/usr/share/nodejs emcmake $(CMAKE) -S . -B $(WEB_DIR)/cmake -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
 	    -DCMAKE_PREFIX_PATH=$(WEB_DEPS) -DCMAKE_FIND_ROOT_PATH=$(WEB_DEPS) \

@@ -56,10 +56,14 @@ target_link_options(rimeholt_page PRIVATE
     -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576)
 set_target_properties(rimeholt_page PROPERTIES OUTPUT_NAME rimeholt RUNTIME_OUTPUT_DIRECTORY ${RIMEHOLT_WEB_SITE})
 
-# The page's script and style sheet go into the site without their comments
-# (tools/web/compact-script).
+# The page's script is ES modules, one a job (src/platform/web/page); esbuild (Debian's
+# package) bundles them into the site's one rimeholt-page.js, minified, as it minifies the
+# style sheet and the service worker: the source keeps its comments, the download does not.
+find_program(RIMEHOLT_ESBUILD esbuild REQUIRED)
+set(web_esbuild ${RIMEHOLT_ESBUILD} --log-level=warning --minify --target=es2020,safari14)
 set(web_page_files index.html rimeholt.webmanifest)
 list(TRANSFORM web_page_files PREPEND ${PROJECT_SOURCE_DIR}/src/platform/web/ OUTPUT_VARIABLE web_page_sources)
+file(GLOB web_script_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/web/page/*.mjs)
 set(web_icons icon.png icon-256.png)
 set(web_site_files ${web_page_files} rimeholt-page.js rimeholt.css ${web_pictures} ${web_icons})
 set(web_site_copies ${web_site_files})
@@ -68,28 +72,26 @@ set(web_icon_dir ${PROJECT_SOURCE_DIR}/packaging/icons)
 add_custom_command(OUTPUT ${web_site_copies}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${RIMEHOLT_WEB_SITE}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_page_sources} ${web_picture_sources} ${RIMEHOLT_WEB_SITE}
-    COMMAND ${PROJECT_SOURCE_DIR}/tools/web/compact-script ${PROJECT_SOURCE_DIR}/src/platform/web/rimeholt-page.js
-        ${RIMEHOLT_WEB_SITE}/rimeholt-page.js
-    COMMAND ${PROJECT_SOURCE_DIR}/tools/web/compact-script ${PROJECT_SOURCE_DIR}/src/platform/web/rimeholt.css
-        ${RIMEHOLT_WEB_SITE}/rimeholt.css
+    COMMAND ${web_esbuild} --bundle --format=iife ${PROJECT_SOURCE_DIR}/src/platform/web/page/main.mjs
+        --outfile=${RIMEHOLT_WEB_SITE}/rimeholt-page.js
+    COMMAND ${web_esbuild} ${PROJECT_SOURCE_DIR}/src/platform/web/rimeholt.css --outfile=${RIMEHOLT_WEB_SITE}/rimeholt.css
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_icon_dir}/icon-32.png ${RIMEHOLT_WEB_SITE}/icon.png
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_icon_dir}/icon-256.png ${RIMEHOLT_WEB_SITE}
     DEPENDS ${web_page_sources} ${web_picture_sources} ${web_icon_dir}/icon-32.png ${web_icon_dir}/icon-256.png
-        ${PROJECT_SOURCE_DIR}/src/platform/web/rimeholt-page.js ${PROJECT_SOURCE_DIR}/src/platform/web/rimeholt.css
-        ${PROJECT_SOURCE_DIR}/tools/web/compact-script
+        ${web_script_sources} ${PROJECT_SOURCE_DIR}/src/platform/web/rimeholt.css
     COMMENT "Putting the page together in ${RIMEHOLT_WEB_SITE}")
 # The service worker that keeps every file of the page for playing offline, versioned by
-# their contents, without its comments.
+# their contents.
 set(web_kept_files ${web_site_files} rimeholt.js rimeholt.wasm)
 list(JOIN web_kept_files "," web_kept_list)
 set(web_service_worker ${RIMEHOLT_WEB_SITE}/service-worker.js)
 add_custom_command(OUTPUT ${web_service_worker}
     COMMAND ${CMAKE_COMMAND} -DSITE=${RIMEHOLT_WEB_SITE} -DFILES=${web_kept_list}
-        -DTEMPLATE=${PROJECT_SOURCE_DIR}/src/platform/web/service-worker.js.in -DOUTPUT=${web_service_worker}
-        -P ${PROJECT_SOURCE_DIR}/cmake/web-service-worker.cmake
-    COMMAND ${PROJECT_SOURCE_DIR}/tools/web/compact-script ${web_service_worker} ${web_service_worker}
+        -DTEMPLATE=${PROJECT_SOURCE_DIR}/src/platform/web/service-worker.js.in
+        -DOUTPUT=${PROJECT_BINARY_DIR}/service-worker.js -P ${PROJECT_SOURCE_DIR}/cmake/web-service-worker.cmake
+    COMMAND ${web_esbuild} ${PROJECT_BINARY_DIR}/service-worker.js --outfile=${web_service_worker}
     DEPENDS ${web_site_copies} $<TARGET_FILE:rimeholt_page> ${PROJECT_SOURCE_DIR}/src/platform/web/service-worker.js.in
-        ${PROJECT_SOURCE_DIR}/cmake/web-service-worker.cmake ${PROJECT_SOURCE_DIR}/tools/web/compact-script
+        ${PROJECT_SOURCE_DIR}/cmake/web-service-worker.cmake
     COMMENT "Writing the page's service worker")
 add_custom_target(rimeholt_site ALL DEPENDS ${web_site_copies} ${web_service_worker})
 add_dependencies(rimeholt_site rimeholt_page)
@@ -172,6 +174,13 @@ if(RIMEHOLT_TESTS)
     endforeach()
     set_tests_properties(wasm_timedemo_reference wasm_fixture_pictures wasm_fixture_pictures_written
         wasm_timedemo_snowman wasm_timedemo_lost PROPERTIES LABELS wasm TIMEOUT 300)
+
+    # The page's own rules (layout, pacing, demo addresses), pure functions, under node's test
+    # runner.
+    file(GLOB web_page_rule_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/web/page/*.test.mjs)
+    find_program(RIMEHOLT_NODE node REQUIRED)
+    add_test(NAME web_page_rules COMMAND ${RIMEHOLT_NODE} --test ${web_page_rule_tests})
+    set_tests_properties(web_page_rules PROPERTIES LABELS web TIMEOUT 60)
 
     # The page in headless Chromium and in headless Firefox ESR (Debian's chromium and
     # firefox-esr, python3's standard library).

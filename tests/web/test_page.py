@@ -10,6 +10,7 @@ RIMEHOLT_NODE_JS, the timedemo built for node, plays the page's recording too wh
 
 import base64
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -542,9 +543,10 @@ class Offline(PageTest):
         worker = os.path.join(folder, "service-worker.js")
         with open(worker, encoding="utf-8") as file:
             text = file.read()
-        self.assertIn("const version = '", text)
+        version = re.search(r"const version\s*=\s*(['\"])", text)
+        self.assertIsNotNone(version, "the service worker names its version")
         with open(worker, "w", encoding="utf-8") as file:
-            file.write(text.replace("const version = '", "const version = 'new-", 1))
+            file.write(text[:version.end()] + "new-" + text[version.end():])
         page.navigate(server.url)
         page.wait_for(f"caches.keys().then(k => k.length === 1 && k[0] !== '{kept[0]}')", 20,
                       "the new cache to replace the old")

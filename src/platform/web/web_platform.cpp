@@ -10,7 +10,7 @@
 #include "platform/web/web_input.h"
 #include "png/png.h"
 
-// The page's side of each call is in src/platform/web/rimeholt-page.js, on the object it
+// The page's side of each call is in src/platform/web/page/session.mjs, on the object it
 // hands the program as Module.host. These bodies go through the C preprocessor: strings
 // in double quotes only.
 

@@ -1,6 +1,6 @@
 // The platform of the browser build: the canvas shown in the page's 800 x 600 canvas
 // element, input from the page's events, flips paced on the browser's clock, and waits
-// that hand the browser its turn. The page (src/platform/web/rimeholt-page.js) queues the
+// that hand the browser its turn. The page (src/platform/web/page/) queues the
 // events and does the drawing; this class only talks to it, through a handful of calls.
 //
 // The game's loop blocks (flip, sleep, the waits), which a page cannot: the program is

@@ -1,0 +1,198 @@
+// The page around the game: it loads the program (rimeholt.js, rimeholt.wasm) and the
+// pictures, queues the player's input for the web platform (src/platform/web/web_platform.cpp),
+// shows each flip in the canvas, lets the game's waits and sleeps hand the browser its turn,
+// and says what happened when the game ends. With ?demo=URL (same site) or a .demo file
+// dropped on the page, the game plays that demo back instead.
+//
+// On a touch screen a finger is the left mouse button; a carrot and a piece of coal beside the
+// area are dragged onto a snowball (their release is key 1 or 2 at that point), a tap ends the
+// final screen, and a button quits. A service worker (service-worker.js) keeps the page's
+// files, so that after one visit the game starts without the network.
+//
+// Each job has a module of its own; the build bundles them into the site's rimeholt-page.js.
+
+import { askedDemo, demoLimit, listenToDrops } from './demos.mjs';
+import { GameInput } from './game-input.mjs';
+import { listenToKeys } from './key-input.mjs';
+import { Layout } from './layout.mjs';
+import { areaHeight, areaWidth } from './layout-rule.mjs';
+import { Loader, Progress, pictures } from './loading.mjs';
+import { Beat } from './pacing.mjs';
+import { Panels } from './panels.mjs';
+import { listenToPointer } from './pointer-input.mjs';
+import { isExit, Session } from './session.mjs';
+import { newStatus } from './status.mjs';
+import { listenToTouchControls } from './touch-controls.mjs';
+
+const status = newStatus();
+window.rimeholt = status;
+
+const stage = document.getElementById('stage');
+const screen = document.getElementById('screen');
+const context = screen.getContext('2d', { alpha: false, willReadFrequently: true });
+// The program hands a flip over as bytes R, G, B, 255 in its own memory, laid out as ImageData
+// wants them; they are put in the canvas in the animation frame that shows them.
+function draw(bytes) {
+    context.putImageData(new ImageData(bytes(), areaWidth, areaHeight), 0, 0);
+}
+
+const layout = new Layout(status);
+const panels = new Panels(status, () => layout.showControls(false));
+const beat = new Beat(() => performance.now());
+const loader = new Loader();
+const game = new GameInput(status, layout);
+listenToPointer(game, {
+    stage: stage, screen: screen,
+    becomeTouchScreen: () => {
+        if (layout.becomeTouchScreen()) layout.showControls(status.state === 'running');
+    },
+});
+listenToKeys(game, screen);
+listenToTouchControls(game);
+
+let session = null;
+let lastDemo = null;
+
+// How a run ends, as the page shows it.
+const ends = {
+    onOpened() {
+        panels.hide();
+        layout.showControls(true);
+        screen.focus({ preventScroll: true, focusVisible: false });
+    },
+    onEnded(run, exitStatus) {
+        if (exitStatus !== 0) {
+            const what = run.demo ? 'The demo could not be played.' : 'The game stopped with an error.';
+            // The program names the demo by its place in its own file system.
+            const inside = run.demo ? 'demo/' + run.demo.name : null;
+            panels.showError(what, run.errors.map((line) => {
+                const told = line.replace(/^rimeholt: /, '');
+                return inside ? told.split(inside).join(run.demo.name) : told;
+            }));
+            return;
+        }
+        status.state = 'ended';
+        status.score = run.score;
+        if (run.demo) lastDemo = run.demo;
+        panels.canReplay = lastDemo !== null;
+        panels.show(run.demo ? 'The demo has ended.' : 'The game has ended. Thanks for playing!',
+                    { action: 'Play again', score: run.score, replay: !!run.demo });
+        panels.offerRecording(run.recording);
+    },
+    onCrashed(run, error) {
+        panels.showError('The game stopped unexpectedly.', [String(error && error.message || error)]);
+    },
+};
+
+// Starts a run: the game, or `demo` ({name, bytes}) played back. A run under way is dropped,
+// whatever it was doing.
+function start(demo) {
+    if (session) session.over = true;
+    const run = session = new Session(demo, { status: status, beat: beat, draw: draw, ends: ends });
+    game.attach(run);
+    status.state = 'loading';
+    status.exitStatus = null;
+    status.waiting = '';
+    status.score = null;
+    status.playing = demo ? demo.name : 'game';
+    panels.show(demo ? 'Loading the demo ' + demo.name + '\u2026' : 'Loading the game\u2026', { progress: true });
+    if (!loader.ready()) loader.progress = new Progress(panels.progress, pictures.length + 1);
+    Promise.all([loader.loadProgram(), loader.loadPictures()]).then(([program, files]) => {
+        loader.progress = null;
+        if (run.over) return;
+        panels.progress.value = 1;
+        const [createRimeholt, wasm] = program;
+        const module = {
+            host: run,
+            arguments: demo ? ['--play', 'demo/' + demo.name] : [],
+            wasmBinary: wasm,
+            print: (line) => console.log(line),
+            printErr: (line) => {
+                run.errors.push(line);
+                console.warn(line);
+            },
+            // Every end of the program passes here. Ends before the game has started (a demo
+            // that cannot be read) are told to the page only here.
+            quit: (exitStatus, toThrow) => {
+                if (!run.opened && isExit(toThrow)) run.ended(exitStatus);
+                throw toThrow;
+            },
+            onAbort: (what) => run.crashed(new Error(String(what))),
+            preRun: [() => {
+                for (const file of files) module.FS.writeFile(file.name, file.bytes);
+                if (demo) {
+                    module.FS.mkdir('demo');
+                    module.FS.writeFile('demo/' + demo.name, demo.bytes);
+                }
+            }],
+        };
+        return createRimeholt(module);
+    }).catch((error) => {
+        loader.progress = null;
+        if (run.over) return;
+        run.over = true;
+        panels.showError(error.message || String(error), ['Is the page served with all its files?'], 'Try again');
+    });
+}
+
+async function startFromAddress() {
+    const asked = askedDemo(location.search, location.href);
+    if (asked.game) {
+        start(null);
+        return;
+    }
+    if (asked.error) {
+        panels.showError(asked.error);
+        return;
+    }
+    status.playing = asked.name;
+    panels.show('Loading the demo ' + asked.name + '\u2026', { progress: true });
+    loader.progress = new Progress(panels.progress, 1);
+    let bytes;
+    try {
+        bytes = await loader.fetchBytes(asked.url, 'the demo ' + asked.name, demoLimit);
+    } catch (error) {
+        loader.progress = null;
+        panels.showError(error.message);
+        return;
+    }
+    loader.progress = null;
+    start({ name: asked.name, bytes: bytes });
+}
+
+// --- Starting again, and demos dropped on the page -------------------------------------------
+
+panels.again.addEventListener('click', () => start(null));
+panels.replay.addEventListener('click', () => start(lastDemo));
+listenToDrops(start, (text) => panels.showNotice(text));
+
+window.addEventListener('unhandledrejection', (event) => {
+    if (isExit(event.reason)) event.preventDefault();
+});
+
+// --- Starting ----------------------------------------------------------------------------------
+
+function begin() {
+    if (location.protocol === 'file:') {
+        panels.showError('Rimeholt cannot start from a file opened in the browser, which does not let it load '
+                         + 'its program. Serve its folder and open that address: for example run '
+                         + 'python3 -m http.server in the folder, then open http://127.0.0.1:8000/.', [], null);
+        return;
+    }
+    if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+        panels.showError('This browser cannot run Rimeholt: it has no WebAssembly (or it is switched off).', [],
+                         null);
+        return;
+    }
+    // Kept for playing without the network. A browser that refuses (private windows) still
+    // plays, online only.
+    if ('serviceWorker' in navigator && window.isSecureContext) {
+        window.addEventListener('load', () => {
+            navigator.serviceWorker.register('service-worker.js').then(() => navigator.serviceWorker.ready)
+                .then(() => { status.offline = true; })
+                .catch((error) => console.warn('Rimeholt will not play offline: ' + error.message));
+        });
+    }
+    startFromAddress();
+}
+begin();
