@@ -182,13 +182,14 @@ clean-lint:
 # once built); the page lands in $(WEB_DIR)/site.
 #   make web        builds the page
 #   make serve-web  builds it and serves it on http://127.0.0.1:$(WEB_PORT)/ for local play
-#   make test-web   the unit tests and the timedemo under node, the page in headless
-#                   Chromium and headless Firefox ESR (tests/web); part of make test
+#   make test-web   the unit tests and the timedemo under node, the page's rules under node,
+#                   the page in Chromium, Firefox ESR and WebKitGTK (tests/web); part of make test
 WEB_DIR      ?= build-web
 WEB_PORT     ?= 8000
 # To build the page (esbuild bundles its script), and on top of that to test it.
 WEB_BUILD_PACKAGES = nodejs esbuild
-WEB_PACKAGES  = $(WEB_BUILD_PACKAGES) python3 chromium firefox-esr
+WEB_PACKAGES  = $(WEB_BUILD_PACKAGES) python3 python3-pil python3-websocket python3-xlib xvfb chromium firefox-esr \
+                webkit2gtk-driver
 WEB_DEPS      = $(abspath $(WEB_DIR))/deps
 
 .PHONY: web serve-web test-web web-configure clean-web

@@ -182,18 +182,16 @@ if(RIMEHOLT_TESTS)
     add_test(NAME web_page_rules COMMAND ${RIMEHOLT_NODE} --test ${web_page_rule_tests})
     set_tests_properties(web_page_rules PROPERTIES LABELS web TIMEOUT 60)
 
-    # The page in headless Chromium and in headless Firefox ESR (Debian's chromium and
-    # firefox-esr, python3's standard library).
-    add_test(NAME web_page
-        COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/web/test_page.py ${RIMEHOLT_WEB_SITE}
-            $<TARGET_FILE:rimeholt_node>)
-    add_test(NAME web_page_firefox
-        COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/web/test_page.py --firefox ${RIMEHOLT_WEB_SITE}
-            $<TARGET_FILE:rimeholt_node>)
-    set_tests_properties(web_page web_page_firefox PROPERTIES LABELS web TIMEOUT 600 RUN_SERIAL TRUE
-        ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")
-    # Firefox has no virtual time and starts a session in seconds: its run is the longer.
-    set_tests_properties(web_page_firefox PROPERTIES TIMEOUT 1200)
+    # The page in each browser engine (tests/web: chromium.py, firefox.py, webkit.py), with
+    # Debian's chromium, firefox-esr and webkit2gtk-driver. Firefox and WebKit have no virtual
+    # time and start sessions in seconds: their runs are the longer.
+    foreach(engine chromium firefox webkit)
+        add_test(NAME web_page_${engine}
+            COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/web/test_page.py --engine ${engine}
+                ${RIMEHOLT_WEB_SITE} $<TARGET_FILE:rimeholt_node>)
+        set_tests_properties(web_page_${engine} PROPERTIES LABELS web TIMEOUT 900 RUN_SERIAL TRUE
+            ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")
+    endforeach()
 endif()
 
 # ---------------------------------------------------------------------------------------

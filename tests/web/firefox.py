@@ -1,25 +1,22 @@
-"""Headless Firefox (Debian's firefox-esr) driven over its built-in WebDriver BiDi, with the
-same Page interface as browser.py's Chromium: what the page tests and tools/measure-web
-use to play the page in a second engine. Python's standard library only: BiDi speaks JSON
-over a websocket, and the websocket client is the small one below.
+"""Headless Firefox (Debian's firefox-esr) as a page-test engine, over its built-in WebDriver
+BiDi: JSON over a websocket (Debian's python3-websocket). Debian has no geckodriver, so no
+WebDriver library drives it; BiDi needs none.
 
-Firefox's first tab never gets the keyboard focus, so every page is a tab of its own.
-"""
+Firefox's first tab never gets the keyboard focus, so every page is a tab of its own."""
 
 import base64
 import json
-import os
 import queue
 import re
 import shutil
-import socket
-import struct
 import subprocess
 import tempfile
 import threading
-import time
 
-from browser import PageBase, ProtocolError
+import websocket
+
+from connection import Connection, ProtocolError
+from harness import PageBase, decode_png
 
 
 def find_firefox():
@@ -30,94 +27,14 @@ def find_firefox():
     raise RuntimeError("no firefox-esr on PATH (Debian's package firefox-esr)")
 
 
-class WebSocket:
-    """A websocket client for one ws://host:port/path: text messages in and out."""
+class Engine(Connection):
+    """One headless Firefox with a fresh profile."""
 
-    def __init__(self, url, timeout=30):
-        match = re.fullmatch(r"ws://([^:/]+):(\d+)(/.*)", url)
-        if not match:
-            raise ValueError(f"not a ws:// address: {url}")
-        host, port, path = match.group(1), int(match.group(2)), match.group(3)
-        self.sock = socket.create_connection((host, port), timeout)
-        key = base64.b64encode(os.urandom(16)).decode()
-        self.sock.sendall((f"GET {path} HTTP/1.1\r\nHost: {host}:{port}\r\nUpgrade: websocket\r\n"
-                           f"Connection: Upgrade\r\nSec-WebSocket-Key: {key}\r\n"
-                           "Sec-WebSocket-Version: 13\r\n\r\n").encode())
-        answer = b""
-        while b"\r\n\r\n" not in answer:
-            chunk = self.sock.recv(4096)
-            if not chunk:
-                raise ProtocolError("the websocket closed during its handshake")
-            answer += chunk
-        head, self.buffered = answer.split(b"\r\n\r\n", 1)
-        if b" 101 " not in head.split(b"\r\n", 1)[0]:
-            raise ProtocolError(f"websocket handshake refused: {head.decode(errors='replace')}")
-        self.sock.settimeout(None)
-        self.send_lock = threading.Lock()
-
-    def _exactly(self, count):
-        while len(self.buffered) < count:
-            chunk = self.sock.recv(1 << 16)
-            if not chunk:
-                raise EOFError
-            self.buffered += chunk
-        data, self.buffered = self.buffered[:count], self.buffered[count:]
-        return data
-
-    def _send_frame(self, opcode, payload):
-        mask = os.urandom(4)
-        length = len(payload)
-        if length < 126:
-            header = struct.pack("!BB", 0x80 | opcode, 0x80 | length)
-        elif length < 1 << 16:
-            header = struct.pack("!BBH", 0x80 | opcode, 0x80 | 126, length)
-        else:
-            header = struct.pack("!BBQ", 0x80 | opcode, 0x80 | 127, length)
-        masked = bytes(b ^ mask[i % 4] for i, b in enumerate(payload))
-        with self.send_lock:
-            self.sock.sendall(header + mask + masked)
-
-    def send(self, text):
-        self._send_frame(0x1, text.encode())
-
-    def receive(self):
-        """The next text message; EOFError once the other side has closed."""
-        message = b""
-        while True:
-            first, second = self._exactly(2)
-            opcode, length = first & 0x0F, second & 0x7F
-            if length == 126:
-                length = struct.unpack("!H", self._exactly(2))[0]
-            elif length == 127:
-                length = struct.unpack("!Q", self._exactly(8))[0]
-            mask = self._exactly(4) if second & 0x80 else None
-            payload = self._exactly(length)
-            if mask:
-                payload = bytes(b ^ mask[i % 4] for i, b in enumerate(payload))
-            if opcode == 0x8:
-                raise EOFError
-            if opcode == 0x9:
-                self._send_frame(0xA, payload)
-                continue
-            if opcode in (0x0, 0x1, 0x2):
-                message += payload
-                if first & 0x80:
-                    return message.decode()
-
-    def close(self):
-        try:
-            self._send_frame(0x8, b"")
-        except OSError:
-            pass
-        self.sock.close()
-
-
-class Firefox:
-    """One headless Firefox with a fresh profile, as browser.Browser is one Chromium."""
-
-    engine = "firefox"
+    name = "firefox"
+    capabilities = {"console capture", "preload scripts", "screenshots", "pixel ratio"}
 
     def __init__(self):
+        super().__init__()
         self.profile = tempfile.mkdtemp(prefix="rimeholt-firefox-")
         self.process = subprocess.Popen(
             [find_firefox(), "--headless", "--no-remote", "--profile", self.profile,
@@ -131,13 +48,10 @@ class Firefox:
         except queue.Empty:
             self.process.kill()
             raise ProtocolError(f"Firefox did not offer WebDriver BiDi in 60 s ({self.stderr_tail()})")
-        self.socket = WebSocket(address + "/session")
-        self.next_id = 0
-        self.lock = threading.Lock()
-        self.replies = {}
-        self.replied = threading.Condition()
-        self.listeners = []
-        threading.Thread(target=self._read, daemon=True).start()
+        # Firefox refuses a websocket that names an origin.
+        self.socket = websocket.create_connection(address + "/session", timeout=30, suppress_origin=True)
+        self.socket.settimeout(None)
+        self.start_reading()
         self.send("session.new", {"capabilities": {}}, timeout=60)
         self.send("session.subscribe", {"events": ["log.entryAdded"]})
 
@@ -149,47 +63,29 @@ class Firefox:
             if match:
                 listening.put(match.group(1).rstrip("/"))
 
-    def _read(self):
-        try:
-            while True:
-                message = json.loads(self.socket.receive())
-                if message.get("type") == "event":
-                    for listener in list(self.listeners):
-                        listener(message)
-                elif "id" in message:
-                    with self.replied:
-                        self.replies[message["id"]] = message
-                        self.replied.notify_all()
-        except (EOFError, OSError):
-            pass
-        with self.replied:
-            self.replies[None] = {"type": "error", "error": "closed", "message": "Firefox closed the socket"}
-            self.replied.notify_all()
+    def write(self, text):
+        self.socket.send(text)
 
-    def send(self, method, params=None, timeout=30):
-        with self.lock:
-            self.next_id += 1
-            ident = self.next_id
-        self.socket.send(json.dumps({"id": ident, "method": method, "params": params or {}}))
-        deadline = time.monotonic() + timeout
-        with self.replied:
-            while ident not in self.replies:
-                if None in self.replies:
-                    raise ProtocolError(f"{method}: Firefox has gone ({self.stderr_tail()})")
-                left = deadline - time.monotonic()
-                if left <= 0:
-                    raise ProtocolError(f"{method}: no reply in {timeout} s")
-                self.replied.wait(left)
-            reply = self.replies.pop(ident)
+    def messages(self):
+        while True:
+            try:
+                text = self.socket.recv()
+            except websocket.WebSocketConnectionClosedException:
+                return
+            if not text:
+                return
+            yield json.loads(text)
+
+    def is_reply(self, message):
+        return message.get("type") != "event" and "id" in message
+
+    def reply_error(self, reply):
         if reply.get("type") == "error":
-            raise ProtocolError(f"{method}: {reply.get('error')}: {reply.get('message')}")
-        return reply.get("result", {})
-
-    def stderr_tail(self):
-        return " | ".join(self.stderr_lines[-5:])
+            return f"{reply.get('error')}: {reply.get('message')}"
+        return None
 
     def new_page(self, **options):
-        return FirefoxPage(self, **options)
+        return Page(self, **options)
 
     def processes(self):
         return [self.process.pid]
@@ -208,7 +104,7 @@ class Firefox:
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
-class FirefoxPage(PageBase):
+class Page(PageBase):
     """A tab of its own. Uncaught exceptions and console errors of the page are kept in
     `problems`."""
 
@@ -238,10 +134,15 @@ class FirefoxPage(PageBase):
     def send(self, method, params=None, timeout=30):
         return self.browser.send(method, params, timeout=timeout)
 
-    def resize(self, width, height):
+    def resize(self, width, height, scale=1):
         self.send("browsingContext.setViewport", {"context": self.context,
                                                   "viewport": {"width": width, "height": height},
-                                                  "devicePixelRatio": 1})
+                                                  "devicePixelRatio": scale})
+
+    def capture(self):
+        """What Firefox shows of the page (its viewport), as a PIL picture."""
+        data = self.send("browsingContext.captureScreenshot", {"context": self.context})["data"]
+        return decode_png(base64.b64decode(data))
 
     def navigate(self, url, wait=True):
         self.send("browsingContext.navigate", {"context": self.context, "url": url,

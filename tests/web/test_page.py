@@ -1,14 +1,16 @@
-"""The game in a real browser: the built page served from 127.0.0.1 and played in headless
-Chromium over the DevTools protocol, or in headless Firefox over WebDriver BiDi. The tests
-read the canvas's pixels back (never screenshots), and every test fails on an uncaught
-exception or console error of the page that it does not expect.
+"""The game in a real browser: the built page served from 127.0.0.1 and played in one engine
+(chromium, firefox, webkit: a file of this folder each, harness.py). The tests read the
+canvas's pixels back, and every test fails on an uncaught exception or console error of the
+page that it does not expect. A test that needs what the engine cannot do (touch, virtual
+time, network conditions...) is skipped, and says so.
 
-    /usr/bin/python3 test_page.py [--firefox] SITE_FOLDER [RIMEHOLT_NODE_JS]
+    /usr/bin/python3 test_page.py [--engine NAME] SITE_FOLDER [RIMEHOLT_NODE_JS]
 
 RIMEHOLT_NODE_JS, the timedemo built for node, plays the page's recording too when given.
 """
 
 import base64
+import functools
 import os
 import re
 import shutil
@@ -19,13 +21,13 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import (  # noqa: E402
-    HEIGHT, RED, SKY, SOURCE_DIR, WHITE, WIDTH, Browser, ProtocolError, Server, png_colours, read_score,
-    text_pixels)
+from harness import (  # noqa: E402
+    HEIGHT, PROBLEM_LISTENER, RED, SKY, SOURCE_DIR, WHITE, WIDTH, ProtocolError, Server, engine_named, png_colours,
+    read_score, text_pixels)
 
 SITE = None
 NODE_TIMEDEMO = None
-ENGINE = "chromium"
+ENGINE = None  # the engine's class (harness.engine_named)
 
 CARROT = png_colours(os.path.join(SOURCE_DIR, "assets", "carrot.png"))
 COAL = png_colours(os.path.join(SOURCE_DIR, "assets", "coal.png"))
@@ -62,7 +64,7 @@ def legible_rows(picture, box, lines):
             shown_y = int(top + (y + 0.5) * down / HEIGHT) + dy
             seen = 0
             for x in xs:
-                r, g, b = picture.pixel(int(left + (x + 0.5) * across / WIDTH) + dx, shown_y)
+                r, g, b = picture.getpixel((int(left + (x + 0.5) * across / WIDTH) + dx, shown_y))
                 # Sky blue's green is 170, red's 0: how far the pixel went towards red.
                 seen += (SKY[1] - g) / SKY[1] >= 0.3
             found[y] = seen / len(xs)
@@ -90,16 +92,16 @@ def white_run(screen, x, y):
     return reach
 
 
-def chromium_only(why):
-    """For a test that needs what only the DevTools protocol gives (touch and phones,
-    network conditions, screenshots of the whole page, scripts switched off)."""
+def needs(*capabilities):
+    """For a test that needs what not every engine can do (harness.py lists them): skipped,
+    saying which, in an engine that lacks one."""
     def decorate(test):
+        @functools.wraps(test)
         def run(self, *args, **kwargs):
-            if ENGINE != "chromium":
-                self.skipTest(f"{why}: Chromium only")
+            lacking = [c for c in capabilities if c not in ENGINE.capabilities]
+            if lacking:
+                self.skipTest(f"needs {', '.join(lacking)}, which {ENGINE.name} has not")
             return test(self, *args, **kwargs)
-        run.__name__ = test.__name__
-        run.__doc__ = test.__doc__
         return run
     return decorate
 
@@ -107,12 +109,14 @@ def chromium_only(why):
 class PageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        if ENGINE == "firefox":
-            from firefox import Firefox
-            cls.browser = Firefox()
-        else:
-            cls.browser = Browser()
-        cls.server = Server(SITE)
+        cls.browser = ENGINE()
+        cls.server = cls.serve(SITE)
+
+    @classmethod
+    def serve(cls, folder):
+        """A server for a site; where the engine tells no errors, the page's own listeners
+        go first in it."""
+        return Server(folder, inject=None if "console capture" in ENGINE.capabilities else PROBLEM_LISTENER)
 
     @classmethod
     def tearDownClass(cls):
@@ -159,7 +163,7 @@ class Title(PageTest):
                          "nothing covers the title")
         # Keys and time alone do not leave it.
         page.key("space")
-        time.sleep(0.5)
+        page.wait_display_frames(30)
         self.assertEqual(page.status()["waiting"], "mouse")
         self.assertEqual(page.evaluate("rimeholt.frames"), 1)
 
@@ -334,7 +338,7 @@ class Play(PageTest):
         folder = self.site_copy()
         with open(os.path.join(folder, "recorded.demo"), "wb") as file:
             file.write(recorded)
-        server = Server(folder)
+        server = self.serve(folder)
         self.addCleanup(server.close)
         watcher = self.open_page()
         watcher.navigate(server.url + "?demo=recorded.demo")
@@ -351,15 +355,14 @@ class Play(PageTest):
             self.assertTrue(run.stdout.strip().endswith(f"final check {int.from_bytes(recorded[-12:-4], 'little'):016x}"),
                             run.stdout)
 
+    @needs("virtual time")
     def test_a_lost_game_shows_the_final_screen_and_a_key_ends_it(self):
         # Losing takes the first spider some 20 s of walking. The page's clock is the
-        # browser's, and DevTools' virtual time lets it run ahead while the page is idle:
-        # the very same game and pacing, without the wait.
-        if ENGINE == "firefox":
-            self.skipTest("WebDriver BiDi has no virtual time, and losing takes 20 s of real time")
+        # browser's, and virtual time lets it run ahead while the page is idle: the very
+        # same game and pacing, without the wait.
         page = self.open_page()
         self.start_play(page)
-        page.send("Emulation.setVirtualTimePolicy", {"policy": "advance"})
+        page.run_ahead()
         # The final screen's flip is drawn in an animation frame, which virtual time does
         # not hurry: waited for too.
         page.wait_for("rimeholt.waiting === 'key' && rimeholt.drawn + rimeholt.replaced >= rimeholt.frames",
@@ -374,7 +377,7 @@ class Play(PageTest):
         self.assertEqual(over.points(RED), expected)
         # A mouse button does not end it; a key does, with status 0.
         page.click(400, 300)
-        time.sleep(0.3)
+        page.wait_display_frames(20)
         self.assertEqual(page.status()["waiting"], "key")
         page.key("q")
         page.wait_for("rimeholt.state === 'ended'", 10, "the game to end")
@@ -413,7 +416,7 @@ class Layout(PageTest):
 
 
 class SmallWindows(PageTest):
-    @chromium_only("a phone's viewport and a screenshot of the page")
+    @needs("touch", "screenshots")
     def test_the_title_stays_legible_in_windows_smaller_than_the_area(self):
         # A 1280 x 720 laptop once the browser's bars are off, and a phone both ways up.
         for size, ratio, mobile in (((1280, 577), 1, False), ((375, 667), 2, True), ((667, 375), 2, True)):
@@ -423,7 +426,7 @@ class SmallWindows(PageTest):
                     page.become_phone(*size, ratio)
                 page.navigate(self.server.url)
                 page.wait_for("rimeholt.waiting === 'mouse'", 20, "the title screen's wait")
-                time.sleep(0.2)
+                page.wait_display_frames(5)
                 shown = page.capture()
                 box = [ratio * v for v in page.evaluate(
                     "(() => { const b = document.getElementById('screen').getBoundingClientRect();"
@@ -460,7 +463,7 @@ class Touch(PageTest):
         page.touch("touchEnd")
         page.wait_frames(3)
 
-    @chromium_only("touch events")
+    @needs("touch", "virtual time")
     def test_a_whole_game_by_touch_alone_on_a_phone(self):
         page = self.phone()
         self.tap(page, page.page_point(400, 300))
@@ -498,7 +501,7 @@ class Touch(PageTest):
         self.assertGreater(carrot_left, 325, "a snowman: it walks right with its carrot")
 
         # Lost: the final screen waits for a key, and a tap is the key.
-        page.send("Emulation.setVirtualTimePolicy", {"policy": "advance"})
+        page.run_ahead()
         page.wait_for("rimeholt.waiting === 'key'", 120, "the game-over screen's wait")
         self.tap(page, page.page_point(400, 300))
         page.wait_for("rimeholt.state === 'ended'", 10, "the tap to end the final screen")
@@ -506,7 +509,7 @@ class Touch(PageTest):
         self.assertTrue(page.evaluate("document.getElementById('touch').hidden"), "no controls once it ends")
         self.assertIn("Final score:", page.evaluate("document.getElementById('panel').innerText"))
 
-    @chromium_only("touch events")
+    @needs("touch")
     def test_a_cancelled_touch_lets_go_and_the_quit_button_ends_the_game(self):
         page = self.phone()
         self.tap(page, page.page_point(400, 300))
@@ -525,10 +528,10 @@ class Touch(PageTest):
 
 
 class Offline(PageTest):
-    @chromium_only("the network switched off")
+    @needs("network conditions", "installability")
     def test_after_one_visit_the_page_starts_offline_and_a_new_version_replaces_the_old(self):
         folder = self.site_copy()
-        server = Server(folder)
+        server = self.serve(folder)
         self.addCleanup(server.close)
         page = self.open_page()
         page.navigate(server.url)
@@ -537,7 +540,7 @@ class Offline(PageTest):
         kept = page.evaluate("caches.keys()")
         self.assertEqual(len(kept), 1, kept)
         # With its manifest and service worker, a phone's browser offers it for the home screen.
-        self.assertEqual(page.send("Page.getInstallabilityErrors")["installabilityErrors"], [])
+        self.assertEqual(page.installability_errors(), [])
 
         # The site changes: the next visit brings the new version's cache, the old one goes.
         worker = os.path.join(folder, "service-worker.js")
@@ -553,9 +556,7 @@ class Offline(PageTest):
 
         # No network at all: the server gone and the browser offline.
         server.close()
-        page.send("Network.enable")
-        page.send("Network.emulateNetworkConditions",
-                  {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        page.network(offline=True)
         page.navigate(server.url)
         page.wait_for("rimeholt.waiting === 'mouse'", 20, "the title screen's wait, offline")
         self.assertEqual(page.evaluate("rimeholt.frames"), 1)
@@ -563,17 +564,15 @@ class Offline(PageTest):
 
 
 class Loading(PageTest):
-    @chromium_only("a slow network")
+    @needs("network conditions")
     def test_the_progress_bar_counts_bytes_on_a_slow_line(self):
         # A fresh site (no service worker's copy yet) at 1.6 Mbit/s: the program alone
         # takes a good second, and a bar that counted files would stand still meanwhile.
         folder = self.site_copy()
-        server = Server(folder)
+        server = self.serve(folder)
         self.addCleanup(server.close)
         page = self.open_page()
-        page.send("Network.enable")
-        page.send("Network.emulateNetworkConditions",
-                  {"offline": False, "latency": 20, "downloadThroughput": 200_000, "uploadThroughput": 200_000})
+        page.network(bytes_per_second=200_000, latency=20)
         page.navigate(server.url, wait=False)
         seen = []
         deadline = time.monotonic() + 30
@@ -606,7 +605,7 @@ class Failures(PageTest):
                 if content is not None:
                     with open(os.path.join(folder, "spider.png"), "wb") as file:
                         file.write(content)
-                server = Server(folder)
+                server = self.serve(folder)
                 self.addCleanup(server.close)
                 page = self.open_page(allowed=allowed)
                 page.navigate(server.url)
@@ -623,7 +622,7 @@ class Failures(PageTest):
         for name, content in files.items():
             with open(os.path.join(folder, name), "wb") as file:
                 file.write(content)
-        server = Server(folder)
+        server = self.serve(folder)
         self.addCleanup(server.close)
         cases = [
             ("notademo.demo", "is not a Rimeholt demo", []),
@@ -666,13 +665,13 @@ class Failures(PageTest):
     def test_every_end_and_error_panel_can_be_read_and_left_by_keyboard(self):
         folder = self.site_copy()
         os.remove(os.path.join(folder, "rimeholt-page.js"))
-        server = Server(folder)
+        server = self.serve(folder)
         self.addCleanup(server.close)
         broken = self.site_copy()
         os.remove(os.path.join(broken, "rimeholt.wasm"))
         with open(os.path.join(broken, "huge.demo"), "wb") as file:
             file.truncate(200 * 1024 * 1024)  # sparse: no disk, but a 200 MB download
-        no_program = Server(broken)
+        no_program = self.serve(broken)
         self.addCleanup(no_program.close)
         ended = "ended"
         # What opens the panel, the text it must show and not show, the button that plays.
@@ -702,7 +701,7 @@ class Failures(PageTest):
                 else:
                     page.navigate(address)
                 page.wait_for("!window.rimeholt || rimeholt.state === 'ended' || rimeholt.state === 'error'", 20)
-                time.sleep(0.2)
+                page.wait_display_frames(5)
                 shown = page.evaluate("document.getElementById('panel').innerText")
                 self.assertIn(expected, shown)
                 self.assertNotIn(unexpected, shown)
@@ -745,16 +744,32 @@ class Failures(PageTest):
         page.wait_for("rimeholt.state === 'ended'", 5, "the game to end")
         self.assertIn("The game has ended", page.evaluate("document.getElementById('panel').innerText"))
 
-    @chromium_only("scripts switched off")
+    @needs("scripts off")
     def test_without_javascript_the_message_is_not_covered(self):
         page = self.open_page()
-        page.send("Emulation.setScriptExecutionDisabled", {"value": True})
+        page.scripts_off()
         page.navigate(self.server.url)
-        visible = page.evaluate("getComputedStyle(document.getElementById('panel')).display")
-        self.assertEqual(visible, "none")
-        box = page.evaluate("JSON.stringify(document.querySelector('.noscript').getBoundingClientRect())")
-        self.assertIn('"width"', box)
+        # The message is there, inside the window, and what shows at its middle is the
+        # message itself: neither the loading panel nor the black area covers it.
+        found = page.evaluate("""(() => {
+            const message = document.querySelector('.noscript');
+            if (!message) return null;
+            const b = message.getBoundingClientRect();
+            const atMiddle = document.elementFromPoint(b.left + b.width / 2, b.top + b.height / 2);
+            return {text: message.textContent, box: [b.left, b.top, b.right, b.bottom],
+                    onTop: message.contains(atMiddle),
+                    panel: getComputedStyle(document.getElementById('panel')).display};
+        })()""")
+        self.assertIsNotNone(found, "the page has its message for a browser without scripts")
+        self.assertIn("needs JavaScript and WebAssembly", found["text"])
+        left, top, right, bottom = found["box"]
+        self.assertGreater(right - left, 100, found)
+        self.assertGreater(bottom - top, 20, found)
+        self.assertTrue(0 <= left and 0 <= top and right <= 1024 and bottom <= 768, found)
+        self.assertTrue(found["onTop"], "nothing covers the message")
+        self.assertEqual(found["panel"], "none", "the loading panel is not shown")
 
+    @needs("preload scripts")
     def test_a_browser_without_webassembly_is_told_so(self):
         page = self.open_page(before_load="delete window.WebAssembly;")
         page.navigate(self.server.url)
@@ -763,10 +778,13 @@ class Failures(PageTest):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) > 1 and sys.argv[1] == "--firefox":
-        ENGINE = sys.argv.pop(1)[2:]
+    name = "chromium"
+    if len(sys.argv) > 2 and sys.argv[1] == "--engine":
+        name = sys.argv[2]
+        del sys.argv[1:3]
     if len(sys.argv) < 2:
         sys.exit(__doc__)
+    ENGINE = engine_named(name)
     SITE = os.path.abspath(sys.argv.pop(1))
     if len(sys.argv) > 1 and sys.argv[1].endswith(".js"):
         NODE_TIMEDEMO = os.path.abspath(sys.argv.pop(1))
