@@ -45,7 +45,8 @@ std::ifstream openDemoOrExit(const std::string& path)
     }
 }
 
-void runDemo(Platform& machine, std::istream& demo, const std::string& name, bool fastest)
+void runDemo(Platform& machine, std::istream& demo, const std::string& name, bool fastest,
+             const std::function<void(const Game&)>& watch)
 {
     const auto pace = fastest ? demo::Player::Pace::fastest : demo::Player::Pace::game;
     std::unique_ptr<demo::DemoReader> reader;
@@ -55,7 +56,12 @@ void runDemo(Platform& machine, std::istream& demo, const std::string& name, boo
         refuse(error);
     }
     demo::Player player(machine, *reader, name, pace, std::cout, std::cerr);
-    runGame(player, [&](const Game& game) { player.watch(game); });
+    runGame(player, [&](const Game& game) {
+        player.watch(game);
+        if (watch) {
+            watch(game);
+        }
+    });
 }
 
 }  // namespace rimeholt

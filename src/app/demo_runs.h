@@ -3,11 +3,13 @@
 #pragma once
 
 #include <fstream>
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <string>
 
 #include "demo/demo_file.h"
+#include "game/game.h"
 #include "platform/platform.h"
 
 namespace rimeholt {
@@ -26,7 +28,9 @@ std::ifstream openDemoOrExit(const std::string& path);
 
 // Plays the demo in `demo` (named `name` in messages) on `machine`, at the game's pace or
 // as fast as it goes; the fastest run ends with one line of figures on standard output.
+// `watch`, if given, is handed the game once it is made (the page tells its final score).
 // Never returns.
-[[noreturn]] void runDemo(Platform& machine, std::istream& demo, const std::string& name, bool fastest);
+[[noreturn]] void runDemo(Platform& machine, std::istream& demo, const std::string& name, bool fastest,
+                          const std::function<void(const Game&)>& watch = {});
 
 }  // namespace rimeholt

@@ -17,29 +17,35 @@
 
 int main(int argc, char** argv)
 {
-    // Outlives main's suspensions and the end of the program alike.
+    // Outlive main's suspensions and the end of the program alike.
     static rimeholt::WebPlatform platform;
+    static const rimeholt::Game* game = nullptr;
+    static std::ostringstream recording;
+    static bool recorded = false;
+    platform.atEnd([] {
+        // The end panel covers the game, so the page says its score: the final screen's, or
+        // the running score when Escape ended it or a demo came to its end. The game is still
+        // there: the program ends from within it.
+        if (game != nullptr) {
+            rimeholt::WebPlatform::tellFinalScore(static_cast<int>(rimeholt::score(*game)));
+        }
+        if (recorded) {
+            rimeholt::WebPlatform::offerDownload("rimeholt.demo", recording.str());
+        }
+    });
+    const auto watch = [](const rimeholt::Game& played) { game = &played; };
     if (argc == 3 && std::string_view(argv[1]) == "--play") {
         std::ifstream demo = rimeholt::openDemoOrExit(argv[2]);
-        rimeholt::runDemo(platform, demo, argv[2], false);
+        rimeholt::runDemo(platform, demo, argv[2], false, watch);
     }
     if (argc != 1) {
         std::fprintf(stderr, "rimeholt: the page runs the game with no arguments, or --play FILE\n");
         return 2;
     }
-    static std::ostringstream recording;
-    static const rimeholt::Game* game = nullptr;
-    platform.atEnd([] {
-        // The end panel covers the final screen, so the page repeats its score. The game
-        // is still there: the program ends from within it.
-        if (game != nullptr && platform.waitedForKey()) {
-            rimeholt::WebPlatform::tellFinalScore(static_cast<int>(rimeholt::score(*game)));
-        }
-        rimeholt::WebPlatform::offerDownload("rimeholt.demo", recording.str());
-    });
+    recorded = true;
     rimeholt::demo::Recorder recorder(platform, recording, "rimeholt.demo");
-    rimeholt::runGame(recorder, [&recorder](const rimeholt::Game& played) {
+    rimeholt::runGame(recorder, [&recorder, &watch](const rimeholt::Game& played) {
         recorder.watch(played);
-        game = &played;
+        watch(played);
     });
 }

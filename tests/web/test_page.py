@@ -416,27 +416,55 @@ class Layout(PageTest):
 
 
 class SmallWindows(PageTest):
+    def title_shown(self, page, ratio):
+        """The title as the engine shows it, and the area's box in its pixels, once its flip is
+        on the screen."""
+        page.navigate(self.server.url)
+        page.wait_for("rimeholt.waiting === 'mouse'", 20, "the title screen's wait")
+        page.wait_display_frames(5)
+        shown = page.capture()
+        box = [ratio * v for v in page.box("#screen")]
+        self.assertLessEqual(box[0] + box[2], shown.width + 0.5)
+        self.assertLessEqual(box[1] + box[3], shown.height + 0.5)
+        return shown, box
+
+    def assert_legible(self, page, shown, box):
+        rows = legible_rows(shown, box, TITLE_LINES)
+        lost = {row: round(share, 2) for row, share in rows.items() if share < 0.6}
+        self.assertEqual(lost, {}, f"rows of the title's letters lost at scale {page.evaluate('rimeholt.scale')}")
+
+    @needs("screenshots")
+    def test_the_title_stays_legible_in_a_window_smaller_than_the_area(self):
+        # A 1280 x 720 laptop once the browser's bars are off: the area shrunk, smoothly.
+        page = self.open_page(1280, 577)
+        shown, box = self.title_shown(page, 1)
+        self.assertAlmostEqual(box[3], 577, delta=1, msg="as tall as the window")
+        self.assert_legible(page, shown, box)
+
+    PHONES = [
+        # CSS pixels, device pixels to a CSS pixel
+        ((390, 844), 3), ((844, 390), 3), ((430, 932), 3), ((412, 915), 2.625), ((915, 412), 2.625),
+        ((360, 640), 3), ((375, 667), 2), ((667, 375), 2), ((820, 1180), 2),
+    ]
+
     @needs("touch", "screenshots")
-    def test_the_title_stays_legible_in_windows_smaller_than_the_area(self):
-        # A 1280 x 720 laptop once the browser's bars are off, and a phone both ways up.
-        for size, ratio, mobile in (((1280, 577), 1, False), ((375, 667), 2, True), ((667, 375), 2, True)):
-            with self.subTest(size=size):
+    def test_on_every_phone_the_area_is_as_large_as_the_room_allows_and_its_title_legible(self):
+        for size, ratio in self.PHONES:
+            with self.subTest(size=size, ratio=ratio):
                 page = self.open_page(*size)
-                if mobile:
-                    page.become_phone(*size, ratio)
-                page.navigate(self.server.url)
-                page.wait_for("rimeholt.waiting === 'mouse'", 20, "the title screen's wait")
-                page.wait_display_frames(5)
-                shown = page.capture()
-                box = [ratio * v for v in page.evaluate(
-                    "(() => { const b = document.getElementById('screen').getBoundingClientRect();"
-                    " return [b.left, b.top, b.width, b.height]; })()")]
-                self.assertLessEqual(box[2], shown.width)
-                self.assertLessEqual(box[3], shown.height)
-                rows = legible_rows(shown, box, TITLE_LINES)
-                lost = {row: round(share, 2) for row, share in rows.items() if share < 0.6}
-                scale = page.evaluate("rimeholt.scale")
-                self.assertEqual(lost, {}, f"rows of the title's letters lost at scale {scale}")
+                page.become_phone(*size, ratio)
+                shown, box = self.title_shown(page, ratio)
+                # The room: the window less the touch controls' strip, below in a tall one,
+                # beside in a wide one.
+                across, down = size
+                if across / down < 4 / 3:
+                    down -= 88
+                else:
+                    across -= 88
+                share = box[2] / ratio / (WIDTH * min(across / WIDTH, down / HEIGHT))
+                self.assertGreaterEqual(share, 0.95, f"the area fills {share:.0%} of the largest that fits")
+                self.assertLessEqual(share, 1.0001, "and no more")
+                self.assert_legible(page, shown, box)
 
 
 class Touch(PageTest):

@@ -152,7 +152,6 @@ void WebPlatform::waitMouse()
 
 int WebPlatform::waitKey()
 {
-    waitedForKey_ = true;
     waitForPress(&InputState::keyPresses);
     return input_.lastKey();
 }

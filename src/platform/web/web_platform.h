@@ -50,9 +50,7 @@ public:
     const std::uint32_t* pageBytes();
     // Hands the page a file it offers to save, under this name.
     static void offerDownload(std::string_view name, std::string_view bytes);
-    // Whether the game waited for a key: only the final screen does.
-    bool waitedForKey() const { return waitedForKey_; }
-    // Tells the page the score the final screen showed, which its end panel repeats.
+    // Tells the page the game's score, which its end panel says.
     static void tellFinalScore(int score);
 
 protected:
@@ -70,7 +68,6 @@ private:
     FramePacer pacer_;
     InputState input_;
     std::function<void()> atEnd_;
-    bool waitedForKey_ = false;
 };
 
 }  // namespace rimeholt

@@ -11,6 +11,9 @@ export class GameInput {
         this.layout = layout;
         this.session = null;
         this.forgetters = [];
+        // Whether the player's latest input was a key (the end panel's button then shows its
+        // focus ring: the keyboard goes on from there).
+        this.byKeyboard = false;
     }
 
     // The run that takes the input from now on; what was held before is forgotten.

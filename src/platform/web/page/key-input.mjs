@@ -7,6 +7,7 @@ import { focus, keyDown, keyUp } from './events.mjs';
 export function listenToKeys(game, screen) {
     const forTheGame = (event) => game.running() && event.key !== 'Tab';
     screen.addEventListener('keydown', (event) => {
+        game.byKeyboard = true;
         if (!forTheGame(event)) return;
         if (!event.ctrlKey && !event.metaKey && !event.altKey && !/^F\d+$/.test(event.code)) {
             event.preventDefault();

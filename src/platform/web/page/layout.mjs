@@ -1,7 +1,17 @@
 // The drawing area laid out in the window by the rule of layout-rule.mjs, again at every
-// resize, with the touch controls' strip on a touch screen.
+// resize, inside the screen's safe area, with the touch controls' strip on a touch screen.
 
-import { areaHeight, areaScale, areaWidth, controlsSize, roomFor } from './layout-rule.mjs';
+import { areaHeight, areaWidth, pageLayout } from './layout-rule.mjs';
+
+const sides = ['top', 'right', 'bottom', 'left'];
+
+// What a finger does, said beside the area where the game's own texts speak of a mouse and
+// keys.
+const touchHints = {
+    title: 'Tap the field to start. Then hold a finger on it to roll a snowball, and drag the carrot '
+           + 'and the coal onto one.',
+    final: 'Tap the field to finish.',
+};
 
 export class Layout {
     constructor(status) {
@@ -9,25 +19,43 @@ export class Layout {
         this.stage = document.getElementById('stage');
         this.screen = document.getElementById('screen');
         this.touch = document.getElementById('touch');
+        this.hint = document.getElementById('touch-hint');
         // A phone or a tablet: touch controls beside the area while a game runs.
         this.touchScreen = navigator.maxTouchPoints > 0 || window.matchMedia('(any-pointer: coarse)').matches;
+        // The safe area, as the browser gives it to style sheets only (env()); a browser
+        // that knows none gives 0.
+        this.probe = document.createElement('div');
+        this.probe.style.cssText = 'position:fixed;visibility:hidden;pointer-events:none;'
+            + sides.map((side) => 'padding-' + side + ':env(safe-area-inset-' + side + ',0px)').join(';');
+        document.body.appendChild(this.probe);
         window.addEventListener('resize', () => this.apply());
         this.apply();
     }
 
+    insets() {
+        const style = getComputedStyle(this.probe);
+        const insets = {};
+        for (const side of sides) insets[side] = parseFloat(style['padding-' + side]) || 0;
+        return insets;
+    }
+
     apply() {
         const ratio = window.devicePixelRatio || 1;
-        const room = roomFor(window.innerWidth, window.innerHeight, this.touchScreen);
-        if (room.controls) this.touch.className = room.controls;
-        const scale = areaScale(room.across, room.down, ratio);
+        const laid = pageLayout(window.innerWidth, window.innerHeight, ratio, this.insets(), this.touchScreen);
         const style = this.screen.style;
-        style.width = (areaWidth * scale / ratio) + 'px';
-        style.height = (areaHeight * scale / ratio) + 'px';
-        this.screen.classList.toggle('shrunk', scale < 1);
+        style.width = laid.width + 'px';
+        style.height = laid.height + 'px';
+        this.screen.classList.toggle('shrunk', laid.smooth);
         this.screen.classList.toggle('touched', this.touchScreen);
-        this.stage.style.right = room.controls === 'beside' ? controlsSize + 'px' : '0';
-        this.stage.style.bottom = room.controls === 'below' ? controlsSize + 'px' : '0';
-        this.status.scale = scale;
+        document.body.classList.toggle('touch', this.touchScreen);
+        for (const side of sides) this.stage.style[side] = laid.stage[side] + 'px';
+        if (laid.strip) {
+            this.touch.className = laid.controls;
+            for (const side of [...sides, 'width', 'height']) {
+                this.touch.style[side] = side in laid.strip ? laid.strip[side] + 'px' : '';
+            }
+        }
+        this.status.scale = laid.scale;
     }
 
     // A touch seen on a screen that did not say it had one.
@@ -38,8 +66,13 @@ export class Layout {
         return true;
     }
 
-    showControls(shown) {
-        this.touch.hidden = !(shown && this.touchScreen);
+    // The touch controls' strip, on a touch screen, for the screen the game shows: 'title',
+    // 'play' or 'final'; null hides it.
+    showControls(screen) {
+        this.touch.hidden = !(screen && this.touchScreen);
+        if (!screen) return;
+        this.touch.dataset.screen = screen;
+        this.hint.textContent = touchHints[screen] || '';
     }
 
     // A point of the page in pixels of the drawing area, beyond its edges when outside.

@@ -37,14 +37,14 @@ function draw(bytes) {
 }
 
 const layout = new Layout(status);
-const panels = new Panels(status, () => layout.showControls(false));
+const panels = new Panels(status, () => layout.showControls(null), () => game.byKeyboard);
+const game = new GameInput(status, layout);
 const beat = new Beat(() => performance.now());
 const loader = new Loader();
-const game = new GameInput(status, layout);
 listenToPointer(game, {
     stage: stage, screen: screen,
     becomeTouchScreen: () => {
-        if (layout.becomeTouchScreen()) layout.showControls(status.state === 'running');
+        if (layout.becomeTouchScreen() && status.state === 'running') layout.showControls(screenShown());
     },
 });
 listenToKeys(game, screen);
@@ -52,13 +52,28 @@ listenToTouchControls(game);
 
 let session = null;
 let lastDemo = null;
+let waitingDemo = null;  // dropped during a game, to watch once it has ended
 
-// How a run ends, as the page shows it.
+// The game's screen now, for the touch controls: its title (the one wait for a mouse
+// button), play, or its final screen (the one wait for a key).
+let played = false;
+function screenShown() {
+    if (status.waiting === 'key') return 'final';
+    return played ? 'play' : 'title';
+}
+
+// How a run goes and ends, as the page shows it.
 const ends = {
-    onOpened() {
+    onOpened(run) {
+        // A demo plays at once; a game shows its title first.
+        played = run.demo !== null;
         panels.hide();
-        layout.showControls(true);
+        layout.showControls(screenShown());
         screen.focus({ preventScroll: true, focusVisible: false });
+    },
+    onWaiting(what) {
+        if (what === '' && !played && status.state === 'running') played = true;
+        if (status.state === 'running') layout.showControls(screenShown());
     },
     onEnded(run, exitStatus) {
         if (exitStatus !== 0) {
@@ -74,9 +89,13 @@ const ends = {
         status.state = 'ended';
         status.score = run.score;
         if (run.demo) lastDemo = run.demo;
-        panels.canReplay = lastDemo !== null;
+        // A demo dropped during the game waited for its end.
+        const next = waitingDemo;
+        waitingDemo = null;
+        if (next) lastDemo = next;
+        const watch = next ? 'Watch the demo ' + next.name : run.demo ? 'Watch the demo again' : null;
         panels.show(run.demo ? 'The demo has ended.' : 'The game has ended. Thanks for playing!',
-                    { action: 'Play again', score: run.score, replay: !!run.demo });
+                    { action: 'Play again', score: run.score, watch: watch });
         panels.offerRecording(run.recording);
     },
     onCrashed(run, error) {
@@ -162,9 +181,22 @@ async function startFromAddress() {
 
 // --- Starting again, and demos dropped on the page -------------------------------------------
 
-panels.again.addEventListener('click', () => start(null));
+panels.again.addEventListener('click', () => {
+    // The address no longer asks for the demo that could not be played.
+    if (location.search) history.replaceState(null, '', location.pathname + location.hash);
+    start(null);
+});
 panels.replay.addEventListener('click', () => start(lastDemo));
-listenToDrops(start, (text) => panels.showNotice(text));
+// A demo dropped during a game does not throw the game and its recording away: it waits
+// for the game's end, and the end panel offers it.
+listenToDrops((demo) => {
+    if (status.state === 'running' && session && !session.demo) {
+        waitingDemo = demo;
+        panels.showNotice('The demo ' + demo.name + ' is ready to watch once this game ends (Escape ends it).');
+        return;
+    }
+    start(demo);
+}, (text) => panels.showNotice(text));
 
 window.addEventListener('unhandledrejection', (event) => {
     if (isExit(event.reason)) event.preventDefault();

@@ -2,10 +2,12 @@
 // the button that plays next), a notice over a run, and the recording offered for saving.
 
 export class Panels {
-    // `onShown()`: called whenever the panel opens (the touch controls make way for it).
-    constructor(status, onShown) {
+    // `onShown()`: called whenever the panel opens (the touch controls make way for it);
+    // `byKeyboard()`: whether the player's latest input was a key.
+    constructor(status, onShown, byKeyboard) {
         this.status = status;
         this.onShown = onShown;
+        this.byKeyboard = byKeyboard;
         this.screen = document.getElementById('screen');
         for (const id of ['panel', 'message', 'progress', 'details', 'actions', 'again', 'replay', 'save',
                           'hint', 'score', 'notice']) {
@@ -13,12 +15,11 @@ export class Panels {
         }
         this.noticeTimer = null;
         this.saveUrl = null;
-        this.canReplay = false;
     }
 
     // options: progress (a bar), details (lines), error, score (of the game that ended), action
-    // (the text of the button that starts a game; none without), replay (offer to watch the
-    // last demo again).
+    // (the text of the button that starts a game; none without), watch (the text of the button
+    // that plays a demo, when there is one to play).
     show(text, options) {
         options = options || {};
         this.panel.hidden = false;
@@ -32,14 +33,17 @@ export class Panels {
         this.details.textContent = options.details || '';
         this.actions.hidden = !options.action;
         this.again.textContent = options.action || '';
-        this.replay.hidden = !(options.replay && this.canReplay);
-        if (!options.replay) this.save.hidden = true;
+        this.replay.hidden = !options.watch;
+        this.replay.textContent = options.watch || '';
+        this.save.hidden = true;
         this.hint.hidden = !options.action;
         this.onShown();
-        // The first thing to do next has the keys, so a keyboard alone goes on from here.
+        // The first thing to do next has the keys, so a keyboard alone goes on from here, and
+        // shows its ring when the keyboard was in use (Firefox shows none for a button focused
+        // by a script unless asked).
         const focused = document.activeElement;
         if (options.action && (focused === this.screen || focused === document.body || !focused)) {
-            this.again.focus({ preventScroll: true });
+            this.again.focus({ preventScroll: true, focusVisible: this.byKeyboard() });
         }
     }
 

@@ -21,6 +21,7 @@ export function listenToPointer(game, { stage, screen, becomeTouchScreen }) {
 
     stage.addEventListener('pointerdown', (event) => {
         event.preventDefault();  // no text selection, no middle-button scrolling
+        game.byKeyboard = false;
         if (event.pointerType === 'touch') {
             becomeTouchScreen();
             // One finger is the button; others resting on the screen are not.

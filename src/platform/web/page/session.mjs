@@ -1,7 +1,8 @@
 // One run of the program: the object it calls as Module.host (web_platform.cpp). It hands the
 // program its input, suspends and resumes it for its flips, sleeps and waits on the browser's
 // animation frames and timers (by the rules of pacing.mjs), draws its flips in the canvas, and
-// tells the page how the run ends through `ends` (onOpened, onEnded, onCrashed).
+// tells the page how the run goes and ends through `ends` (onOpened, onWaiting, onEnded,
+// onCrashed).
 
 import { sleep } from './events.mjs';
 import { firstWait, inFrameWait, noFrameWait } from './pacing.mjs';
@@ -206,8 +207,10 @@ export class Session {
 
     waitForInput(what, wakeUp) {
         this.status.waiting = what;
+        this.ends.onWaiting(what);
         const wake = () => {
             this.status.waiting = '';
+            this.ends.onWaiting('');
             this.resume(wakeUp);
         };
         if (this.events.length > 0) this.turns.post(wake);

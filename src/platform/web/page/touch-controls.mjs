@@ -15,6 +15,7 @@ function dragPiece(game, control, keyCode, name) {
     let dragging = null;
     control.addEventListener('pointerdown', (event) => {
         event.preventDefault();
+        game.byKeyboard = false;
         if (dragging !== null) return;
         dragging = event.pointerId;
         control.setPointerCapture(event.pointerId);
@@ -43,5 +44,8 @@ function dragPiece(game, control, keyCode, name) {
 export function listenToTouchControls(game) {
     dragPiece(game, document.getElementById('carrot'), 49, 'Digit1');
     dragPiece(game, document.getElementById('coal'), 50, 'Digit2');
-    document.getElementById('quit').addEventListener('click', () => game.queueKey(27, 'Escape'));
+    document.getElementById('quit').addEventListener('click', () => {
+        game.byKeyboard = false;
+        game.queueKey(27, 'Escape');
+    });
 }
