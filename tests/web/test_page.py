@@ -310,6 +310,10 @@ class Play(PageTest):
         self.assertEqual(status["exitStatus"], 0)
         self.assertIn("The game has ended", status["message"])
         self.assertFalse(page.evaluate("document.getElementById('panel').hidden"))
+        # Under the panel the canvas keeps the last frame: the panel says its score.
+        score = read_score(page.screen())
+        self.assertIsNotNone(score)
+        self.assertIn(f"Final score: {score}", page.text("#panel"))
         self.assertFalse(page.evaluate("document.getElementById('again').hidden"), "Play again is offered")
         # The recording is offered, and it is a demo.
         link = page.evaluate("(() => { const a = document.getElementById('save');"
@@ -334,6 +338,7 @@ class Play(PageTest):
         status = page.status()
         self.assertEqual((status["state"], status["exitStatus"]), ("ended", 0), status)
         self.assertIn("The demo has ended", status["message"])
+        self.assertIn(f"Final score: {score}", page.text("#panel"), "the demo's game ends on the same score")
         # The same in a fresh page, given as ?demo= (the first page is now in the background).
         folder = self.site_copy()
         with open(os.path.join(folder, "recorded.demo"), "wb") as file:
@@ -538,6 +543,49 @@ class Touch(PageTest):
         self.assertIn("Final score:", page.evaluate("document.getElementById('panel').innerText"))
 
     @needs("touch")
+    def test_the_title_says_tap_and_drag_and_play_shows_the_pieces(self):
+        page = self.phone()
+        self.assertTrue(page.shown("#touch-hint"))
+        hint = page.text("#touch-hint")
+        self.assertIn("Tap", hint)
+        self.assertIn("drag", hint)
+        for control in ("#carrot", "#coal", "#quit"):
+            self.assertFalse(page.shown(control), f"{control} waits for play")
+        self.tap(page, page.page_point(400, 300))
+        page.wait_for("rimeholt.waiting === '' && rimeholt.frames > 3", 10, "play to start")
+        self.assertFalse(page.shown("#touch-hint"))
+        for control in ("#carrot", "#coal", "#quit"):
+            self.assertTrue(page.shown(control), f"{control} in play")
+        # The quit button ends the game with its score, and the end panel is made for fingers.
+        self.tap(page, page.centre("#quit"))
+        page.wait_for("rimeholt.state === 'ended'", 10, "the quit button to end the game")
+        self.assertIn("Final score: ", page.text("#panel"))
+        for target in ("#again", "#save"):
+            self.assertGreaterEqual(page.box(target)[3], 44, f"{target} is a finger's target")
+        self.assertFalse(page.shown("#hint"), "nothing can be dropped on a phone")
+        self.assertIn(page.evaluate(Failures.RING), ("none", "unfocused"), "no focus ring after a tap")
+
+    @needs("touch")
+    def test_the_area_and_the_controls_keep_out_of_a_phones_notch_and_home_indicator(self):
+        for size, insets in (((390, 844), {"top": 47, "right": 0, "bottom": 34, "left": 0}),
+                             ((844, 390), {"top": 0, "right": 47, "bottom": 21, "left": 47})):
+            with self.subTest(size=size):
+                page = self.open_page(*size)
+                page.become_phone(*size, 3, insets=insets)
+                page.navigate(self.server.url)
+                page.wait_for("rimeholt.waiting === 'mouse'", 20, "the title screen's wait")
+                self.tap(page, page.page_point(400, 300))
+                page.wait_for("rimeholt.waiting === '' && rimeholt.frames > 3", 10, "play to start")
+                safe = (insets["left"], insets["top"], size[0] - insets["right"], size[1] - insets["bottom"])
+                for element in ("#screen", "#carrot", "#coal", "#quit"):
+                    left, top, across, down = page.box(element)
+                    self.assertTrue(safe[0] - 0.5 <= left and safe[1] - 0.5 <= top and left + across <= safe[2] + 0.5
+                                    and top + down <= safe[3] + 0.5, f"{element} at {[left, top, across, down]}")
+                area = page.box("#screen")
+                self.assertGreater(area[2], 0.95 * min(safe[2] - safe[0] - (88 if size[0] > size[1] else 0),
+                                                       (safe[3] - safe[1] - (88 if size[0] < size[1] else 0)) * 4 / 3))
+
+    @needs("touch")
     def test_a_cancelled_touch_lets_go_and_the_quit_button_ends_the_game(self):
         page = self.phone()
         self.tap(page, page.page_point(400, 300))
@@ -690,6 +738,10 @@ class Failures(PageTest):
         return found;
     })()"""
 
+    # The focus ring of the end panel's first button, as shown.
+    RING = "(() => { const a = document.getElementById('again');" \
+           " return document.activeElement === a ? getComputedStyle(a).outlineStyle : 'unfocused'; })()"
+
     def test_every_end_and_error_panel_can_be_read_and_left_by_keyboard(self):
         folder = self.site_copy()
         os.remove(os.path.join(folder, "rimeholt-page.js"))
@@ -712,7 +764,8 @@ class Failures(PageTest):
              "Play the game"),
             ("no demo named", self.server.url + "?demo=", "names none", "Loading", "Play the game"),
             # Refused from its declared size, before the program is even fetched.
-            ("demo too large", no_program.url + "?demo=huge.demo", "too large", "rimeholt.wasm", "Play the game"),
+            ("demo too large", no_program.url + "?demo=huge.demo", "The demo huge.demo is too large (over 64 MB)",
+             "rimeholt.wasm", "Play the game"),
             ("no wasm", no_program.url, "Cannot load the program rimeholt.wasm (404", "both async", "Try again"),
             ("no page script", server.url, "did not load", "Loading the game", None),
             ("opened as a file", "file://" + os.path.join(SITE, "index.html"), "Serve its folder", "Failed to fetch",
@@ -733,6 +786,11 @@ class Failures(PageTest):
                 shown = page.evaluate("document.getElementById('panel').innerText")
                 self.assertIn(expected, shown)
                 self.assertNotIn(unexpected, shown)
+                # A window without the system's focus shows no focus at all (WebKitGTK here has
+                # no window manager to give it one).
+                focused = page.evaluate("document.hasFocus()")
+                if address == ended and focused:
+                    self.assertEqual(page.evaluate(self.RING), "solid", "after a key, the button with the keys shows its ring")
                 for text, ratio in page.evaluate(self.CONTRAST):
                     self.assertGreaterEqual(ratio, 4.5, f"{text!r} stands out {ratio:.2f} : 1")
                 again = page.evaluate("(() => { const a = document.getElementById('again');"
@@ -745,6 +803,35 @@ class Failures(PageTest):
                     page.evaluate("document.getElementById('screen').focus()")
                     page.key("Tab")
                     self.assertEqual(page.evaluate("document.activeElement.id"), "again")
+                if address == ended and not focused:
+                    self.skipTest(f"the ring after a key: {ENGINE.name}'s window has no focus here")
+
+    def test_play_the_game_after_a_demo_that_failed_plays_and_forgets_the_demo(self):
+        page = self.open_page(allowed=["404", "Failed to load"])
+        page.navigate(self.server.url + "?demo=nowhere.demo")
+        page.wait_for("rimeholt.state === 'error'", 20, "the error message")
+        page.evaluate("document.getElementById('again').click()")
+        page.wait_for("rimeholt.waiting === 'mouse'", 20, "the title screen's wait")
+        self.assertEqual(page.evaluate("location.search"), "")
+        self.assertEqual(page.evaluate("rimeholt.playing"), "game")
+
+    def test_a_demo_dropped_during_a_game_waits_for_its_end(self):
+        page = self.open_page()
+        self.start_play(page)
+        page.evaluate("""(() => {
+            const files = new DataTransfer();
+            files.items.add(new File([new TextEncoder().encode('Rimeholt demo\\n')], 'mine.demo'));
+            document.dispatchEvent(new DragEvent('drop', {dataTransfer: files, bubbles: true, cancelable: true}));
+        })()""")
+        page.wait_for("rimeholt.notice !== ''", 5, "the notice")
+        self.assertIn("mine.demo", page.text("#notice"))
+        page.wait_frames(10)
+        self.assertEqual((page.status()["state"], page.evaluate("rimeholt.playing")), ("running", "game"))
+        page.key("Escape")
+        page.wait_for("rimeholt.state === 'ended'", 5, "the game to end")
+        self.assertTrue(page.shown("#save"), "the game's recording is offered")
+        self.assertTrue(page.shown("#replay"))
+        self.assertEqual(page.text("#replay"), "Watch the demo mine.demo")
 
     def test_a_file_too_large_dropped_during_a_game_leaves_the_game_alone(self):
         page = self.open_page()

@@ -15,6 +15,7 @@ export class Panels {
         }
         this.noticeTimer = null;
         this.saveUrl = null;
+        this.again.addEventListener('pointerdown', () => this.again.classList.remove('keyed'));
     }
 
     // options: progress (a bar), details (lines), error, score (of the game that ended), action
@@ -39,11 +40,12 @@ export class Panels {
         this.hint.hidden = !options.action;
         this.onShown();
         // The first thing to do next has the keys, so a keyboard alone goes on from here, and
-        // shows its ring when the keyboard was in use (Firefox shows none for a button focused
-        // by a script unless asked).
+        // shows its ring when the keyboard was in use: browsers differ on whether a button a
+        // script focused shows one (Firefox and WebKit show none), so the page says it.
         const focused = document.activeElement;
         if (options.action && (focused === this.screen || focused === document.body || !focused)) {
-            this.again.focus({ preventScroll: true, focusVisible: this.byKeyboard() });
+            this.again.classList.toggle('keyed', this.byKeyboard());
+            this.again.focus({ preventScroll: true });
         }
     }
 
