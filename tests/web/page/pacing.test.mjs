@@ -4,7 +4,7 @@ import { test } from 'node:test';
 
 import { flip, nextFrame, sleep } from '../../../src/platform/web/page/events.mjs';
 import {
-    Beat, firstWait, flipsJudged, inFrameWait, median, ownBeatWhile, unevenFrames,
+    Beat, firstWait, flipsJudged, inFrameWait, median, onTimerWait, ownBeatWhile, TimerLateness, unevenFrames,
 } from '../../../src/platform/web/page/pacing.mjs';
 
 // A Beat on a clock of its own, and the display's frames shown to it `delay` ms after they begin.
@@ -174,4 +174,24 @@ test('what a wait does in an animation frame', () => {
     for (const [kind, left, endsInFrame, what] of cases) {
         assert.equal(inFrameWait(kind, left, endsInFrame), what, JSON.stringify([kind, left, endsInFrame]));
     }
+});
+
+test('timers are set early by the lateness learnt from the latest, to the nearer millisecond', () => {
+    const lateness = new TimerLateness();
+    assert.equal(lateness.delayFor(15), 15, 'nothing learnt yet');
+    assert.equal(lateness.delayFor(14.4), 14);
+    assert.equal(lateness.delayFor(14.6), 15);
+    for (const came of [16, 16, 17, 16, 15, 16, 16]) lateness.saw(15, came);
+    assert.equal(lateness.expected, 1, 'WebKit: a millisecond late');
+    assert.equal(lateness.delayFor(15), 14);
+    assert.equal(lateness.delayFor(0.4), 0, 'never a negative delay');
+    lateness.saw(15, 40);                      // held back, not late: nothing learnt
+    assert.equal(lateness.expected, 1);
+    for (let i = 0; i < 15; ++i) lateness.saw(10, 9.5);
+    assert.equal(lateness.expected, 0, 'a timer that comes early is not late');
+});
+
+test('what a wait does when its timer comes', () => {
+    const cases = [[-1, 'go on'], [0, 'go on'], [0.3, 'tail'], [1, 'tail'], [1.2, 'timer'], [14, 'timer']];
+    for (const [left, what] of cases) assert.equal(onTimerWait(left), what, `${left} ms before the deadline`);
 });

@@ -120,6 +120,41 @@ export class Beat {
     }
 }
 
+// The longest a wait that a timer woke early reads the clock to its end, through turns of the
+// browser's event loop (ms).
+export const timerTail = 1;
+// The most a timer is set early for its lateness (ms): past that a timer is not late but held
+// back (a page out of sight), and nothing is learnt from it.
+export const latenessKept = 4;
+
+// How late the browser's timers come, learnt from those the page sets: WebKit's come about a
+// millisecond after the time asked (Chromium's a few tenths), which on the game's own beat
+// ends its 15 ms sleep after the flip's 16 ms target, and a millisecond more where a timer
+// is asked for whole milliseconds rounded up. A timer set early by its lateness, to the
+// nearer millisecond, ends the sleep on time; one that comes early leaves a fraction of a
+// millisecond, read to the end in turns. The median of the latest, so that a timer held back
+// once does not move it.
+export class TimerLateness {
+    constructor() {
+        this.seen = [];
+        this.expected = 0;
+    }
+
+    // A timer asked for `asked` ms came `came` ms after it was set.
+    saw(asked, came) {
+        const late = came - asked;
+        if (late > latenessKept) return;
+        this.expected = Math.max(0, median(this.seen, late));
+    }
+
+    // The delay to ask of a timer (whole ms, as timers count) for it to come `left` ms from
+    // now: early by its lateness, and to the nearer whole millisecond, so that it comes at
+    // most half a millisecond early or late, besides its jitter.
+    delayFor(left) {
+        return Math.max(0, Math.round(left - this.expected));
+    }
+}
+
 // How a wait of the game's begins, `left` ms before its deadline (0 or less: due now):
 //   'frame'           the next animation frame (a timer only in case none comes)
 //   'frame or timer'  whichever comes first at or after the deadline (a flip)
@@ -148,4 +183,12 @@ export function inFrameWait(kind, left, endsInFrame) {
     if (kind === sleep && left <= sleepSpin) return 'spin';
     if (kind === flip || endsInFrame) return 'frame';
     return 'timer';
+}
+
+// What a wait does when its timer comes `left` ms before its deadline (0 or less: after it):
+// 'go on' (after a turn of its own), 'tail' (read the clock to the deadline in turns) or
+// 'timer' (another timer, the wait's end still far off).
+export function onTimerWait(left) {
+    if (left <= 0) return 'go on';
+    return left <= timerTail ? 'tail' : 'timer';
 }

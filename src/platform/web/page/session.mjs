@@ -5,7 +5,10 @@
 // onCrashed).
 
 import { sleep } from './events.mjs';
-import { firstWait, inFrameWait, noFrameWait } from './pacing.mjs';
+import { firstWait, inFrameWait, noFrameWait, onTimerWait, TimerLateness } from './pacing.mjs';
+
+// The browser's timers are the same for every run.
+const lateness = new TimerLateness();
 
 export function isExit(error) {
     return error !== null && typeof error === 'object' && error.name === 'ExitStatus';
@@ -132,14 +135,34 @@ export class Session {
             woken = true;
             this.resume(wakeUp);
         };
-        const onTimer = () => {
-            const left = deadline - performance.now();
-            if (left <= 0) this.turns.post(goOn);
-            else timer = setTimeout(onTimer, Math.ceil(left));
-        };
+        let timerSet = 0;
+        let timerAsked = 0;
         const timerAt = (extra) => {
             clearTimeout(timer);
-            timer = setTimeout(onTimer, Math.max(0, Math.ceil(deadline - performance.now())) + extra);
+            timerSet = performance.now();
+            timerAsked = lateness.delayFor(deadline - timerSet) + extra;
+            timer = setTimeout(onTimer, timerAsked);
+        };
+        // The last of a wait that its timer woke early, read in turns of the event loop (so
+        // input still comes in), counted with the frames' last readings of the clock.
+        const tail = (began) => this.turns.post(() => {
+            if (woken || this.over) return;
+            const now = performance.now();
+            if (now < deadline) {
+                tail(began);
+                return;
+            }
+            this.status.spins += 1;
+            this.status.spinTime += now - began;
+            goOn();
+        });
+        const onTimer = () => {
+            const now = performance.now();
+            lateness.saw(timerAsked, now - timerSet);
+            const what = onTimerWait(deadline - now);
+            if (what === 'go on') this.turns.post(goOn);
+            else if (what === 'tail') tail(now);
+            else timerAt(0);
         };
         const onFrame = (time) => {
             let now = performance.now();
