@@ -189,20 +189,28 @@ WEB_PORT     ?= 8000
 # To build the page (esbuild bundles its script), and on top of that to test it.
 WEB_BUILD_PACKAGES = nodejs esbuild
 WEB_PACKAGES  = $(WEB_BUILD_PACKAGES) python3 python3-pil python3-websocket python3-xlib xvfb chromium firefox-esr \
-                webkit2gtk-driver
+                webkit2gtk-driver wpewebkit-driver cog
 WEB_DEPS      = $(abspath $(WEB_DIR))/deps
 
 .PHONY: web serve-web test-web web-configure clean-web
+# Two builds: the page with SIMD in $(WEB_DIR)/cmake, and its second program, for browsers
+# without SIMD, in $(WEB_DIR)/cmake-nosimd (its unit tests and timedemo run too).
+WEB_CONFIGURE = NODE_PATH=/usr/share/nodejs emcmake $(CMAKE) -S . -DCMAKE_BUILD_TYPE=Release \
+	    "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DCMAKE_PREFIX_PATH=$(WEB_DEPS) -DCMAKE_FIND_ROOT_PATH=$(WEB_DEPS) \
+	    "-DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node);--no-experimental-fetch" \
+	    -DRIMEHOLT_TESTS=ON -DRIMEHOLT_WERROR=ON \
+	    -DRIMEHOLT_DESKTOP=$(if $(wildcard $(BUILD_DIR)/rimeholt),$(abspath $(BUILD_DIR))/rimeholt,)
+
 web-configure:
 	@./tools/install-packages $(WEB_BUILD_PACKAGES)
 	./tools/web/build-deps $(WEB_DIR)
-	NODE_PATH=/usr/share/nodejs emcmake $(CMAKE) -S . -B $(WEB_DIR)/cmake -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
-	    -DCMAKE_PREFIX_PATH=$(WEB_DEPS) -DCMAKE_FIND_ROOT_PATH=$(WEB_DEPS) \
-	    "-DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node);--no-experimental-fetch" \
-	    -DRIMEHOLT_WEB_SITE=$(abspath $(WEB_DIR))/site -DRIMEHOLT_TESTS=ON -DRIMEHOLT_WERROR=ON \
-	    -DRIMEHOLT_DESKTOP=$(if $(wildcard $(BUILD_DIR)/rimeholt),$(abspath $(BUILD_DIR))/rimeholt,)
+	$(WEB_CONFIGURE) -B $(WEB_DIR)/cmake-nosimd -DRIMEHOLT_WEB_SIMD=OFF \
+	    -DRIMEHOLT_WEB_SITE=$(abspath $(WEB_DIR))/nosimd
+	$(WEB_CONFIGURE) -B $(WEB_DIR)/cmake -DRIMEHOLT_WEB_SITE=$(abspath $(WEB_DIR))/site \
+	    -DRIMEHOLT_WEB_NOSIMD=$(abspath $(WEB_DIR))/nosimd
 
 web: web-configure
+	NODE_PATH=/usr/share/nodejs $(CMAKE) --build $(WEB_DIR)/cmake-nosimd -j $(JOBS) --target rimeholt_page
 	NODE_PATH=/usr/share/nodejs $(CMAKE) --build $(WEB_DIR)/cmake -j $(JOBS) --target rimeholt_site
 	@echo "The page is in $(WEB_DIR)/site; make serve-web serves it."
 
@@ -212,13 +220,15 @@ serve-web: web
 
 test-web: web-configure
 	@./tools/install-packages $(WEB_PACKAGES)
+	NODE_PATH=/usr/share/nodejs $(CMAKE) --build $(WEB_DIR)/cmake-nosimd -j $(JOBS)
 	NODE_PATH=/usr/share/nodejs $(CMAKE) --build $(WEB_DIR)/cmake -j $(JOBS)
+	./tools/run-tests $(WEB_DIR)/cmake-nosimd -j $(JOBS)
 	./tools/run-tests $(WEB_DIR)/cmake -j $(JOBS)
 
 # The third-party libraries in $(WEB_DIR)/deps stay: they change only with Debian's sources.
 clean: clean-web
 clean-web:
-	rm -rf $(WEB_DIR)/cmake $(WEB_DIR)/site
+	rm -rf $(WEB_DIR)/cmake $(WEB_DIR)/cmake-nosimd $(WEB_DIR)/site $(WEB_DIR)/nosimd
 
 # ---------------------------------------------------------------------------------------
 # The Windows program, cross-compiled with Debian's MinGW-w64 in $(WINDOWS_DIR):

@@ -54,47 +54,72 @@ target_link_options(rimeholt_page PRIVATE
     -sMODULARIZE=1 -sEXPORT_NAME=createRimeholt -sENVIRONMENT=web
     "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"addRunDependency\",\"removeRunDependency\"]"
     -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576)
-set_target_properties(rimeholt_page PROPERTIES OUTPUT_NAME rimeholt RUNTIME_OUTPUT_DIRECTORY ${RIMEHOLT_WEB_SITE})
+# The build without SIMD (RIMEHOLT_WEB_SIMD=OFF) makes the page's second program alone,
+# rimeholt-nosimd.js and .wasm; the build with SIMD puts the site together, that program
+# copied from RIMEHOLT_WEB_NOSIMD (the other build's RIMEHOLT_WEB_SITE; make web builds both).
+set(RIMEHOLT_WEB_NOSIMD "" CACHE PATH "Where the page's program without SIMD was built")
+if(RIMEHOLT_WEB_SIMD)
+    set(web_program rimeholt)
+else()
+    set(web_program rimeholt-nosimd)
+endif()
+set_target_properties(rimeholt_page PROPERTIES OUTPUT_NAME ${web_program} RUNTIME_OUTPUT_DIRECTORY ${RIMEHOLT_WEB_SITE})
 
-# The page's script is ES modules, one a job (src/platform/web/page); esbuild (Debian's
-# package) bundles them into the site's one rimeholt-page.js, minified, as it minifies the
-# style sheet and the service worker: the source keeps its comments, the download does not.
-find_program(RIMEHOLT_ESBUILD esbuild REQUIRED)
-set(web_esbuild ${RIMEHOLT_ESBUILD} --log-level=warning --minify --target=es2020,safari14)
-set(web_page_files index.html rimeholt.webmanifest)
-list(TRANSFORM web_page_files PREPEND ${PROJECT_SOURCE_DIR}/src/platform/web/ OUTPUT_VARIABLE web_page_sources)
-file(GLOB web_script_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/web/page/*.mjs)
-set(web_icons icon.png icon-256.png)
-set(web_site_files ${web_page_files} rimeholt-page.js rimeholt.css ${web_pictures} ${web_icons})
-set(web_site_copies ${web_site_files})
-list(TRANSFORM web_site_copies PREPEND ${RIMEHOLT_WEB_SITE}/)
-set(web_icon_dir ${PROJECT_SOURCE_DIR}/packaging/icons)
-add_custom_command(OUTPUT ${web_site_copies}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${RIMEHOLT_WEB_SITE}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_page_sources} ${web_picture_sources} ${RIMEHOLT_WEB_SITE}
-    COMMAND ${web_esbuild} --bundle --format=iife ${PROJECT_SOURCE_DIR}/src/platform/web/page/main.mjs
-        --outfile=${RIMEHOLT_WEB_SITE}/rimeholt-page.js
-    COMMAND ${web_esbuild} ${PROJECT_SOURCE_DIR}/src/platform/web/rimeholt.css --outfile=${RIMEHOLT_WEB_SITE}/rimeholt.css
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_icon_dir}/icon-32.png ${RIMEHOLT_WEB_SITE}/icon.png
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_icon_dir}/icon-256.png ${RIMEHOLT_WEB_SITE}
-    DEPENDS ${web_page_sources} ${web_picture_sources} ${web_icon_dir}/icon-32.png ${web_icon_dir}/icon-256.png
-        ${web_script_sources} ${PROJECT_SOURCE_DIR}/src/platform/web/rimeholt.css
-    COMMENT "Putting the page together in ${RIMEHOLT_WEB_SITE}")
-# The service worker that keeps every file of the page for playing offline, versioned by
-# their contents.
-set(web_kept_files ${web_site_files} rimeholt.js rimeholt.wasm)
-list(JOIN web_kept_files "," web_kept_list)
-set(web_service_worker ${RIMEHOLT_WEB_SITE}/service-worker.js)
-add_custom_command(OUTPUT ${web_service_worker}
-    COMMAND ${CMAKE_COMMAND} -DSITE=${RIMEHOLT_WEB_SITE} -DFILES=${web_kept_list}
-        -DTEMPLATE=${PROJECT_SOURCE_DIR}/src/platform/web/service-worker.js.in
-        -DOUTPUT=${PROJECT_BINARY_DIR}/service-worker.js -P ${PROJECT_SOURCE_DIR}/cmake/web-service-worker.cmake
-    COMMAND ${web_esbuild} ${PROJECT_BINARY_DIR}/service-worker.js --outfile=${web_service_worker}
-    DEPENDS ${web_site_copies} $<TARGET_FILE:rimeholt_page> ${PROJECT_SOURCE_DIR}/src/platform/web/service-worker.js.in
-        ${PROJECT_SOURCE_DIR}/cmake/web-service-worker.cmake
-    COMMENT "Writing the page's service worker")
-add_custom_target(rimeholt_site ALL DEPENDS ${web_site_copies} ${web_service_worker})
-add_dependencies(rimeholt_site rimeholt_page)
+if(RIMEHOLT_WEB_SIMD)
+    # The page's script is ES modules, one a job (src/platform/web/page); esbuild (Debian's
+    # package) bundles them into the site's one rimeholt-page.js, minified, as it minifies the
+    # style sheet and the service worker: the source keeps its comments, the download does not.
+    find_program(RIMEHOLT_ESBUILD esbuild REQUIRED)
+    set(web_esbuild ${RIMEHOLT_ESBUILD} --log-level=warning --minify --target=es2020,safari14)
+    set(web_page_files index.html rimeholt.webmanifest)
+    list(TRANSFORM web_page_files PREPEND ${PROJECT_SOURCE_DIR}/src/platform/web/ OUTPUT_VARIABLE web_page_sources)
+    file(GLOB web_script_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/web/page/*.mjs)
+    set(web_icons icon.png icon-256.png)
+    set(web_site_files ${web_page_files} rimeholt-page.js rimeholt.css ${web_pictures} ${web_icons})
+    set(web_site_copies ${web_site_files})
+    list(TRANSFORM web_site_copies PREPEND ${RIMEHOLT_WEB_SITE}/)
+    set(web_icon_dir ${PROJECT_SOURCE_DIR}/packaging/icons)
+    add_custom_command(OUTPUT ${web_site_copies}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${RIMEHOLT_WEB_SITE}
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_page_sources} ${web_picture_sources} ${RIMEHOLT_WEB_SITE}
+        COMMAND ${web_esbuild} --bundle --format=iife ${PROJECT_SOURCE_DIR}/src/platform/web/page/main.mjs
+            --outfile=${RIMEHOLT_WEB_SITE}/rimeholt-page.js
+        COMMAND ${web_esbuild} ${PROJECT_SOURCE_DIR}/src/platform/web/rimeholt.css --outfile=${RIMEHOLT_WEB_SITE}/rimeholt.css
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_icon_dir}/icon-32.png ${RIMEHOLT_WEB_SITE}/icon.png
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_icon_dir}/icon-256.png ${RIMEHOLT_WEB_SITE}
+        DEPENDS ${web_page_sources} ${web_picture_sources} ${web_icon_dir}/icon-32.png ${web_icon_dir}/icon-256.png
+            ${web_script_sources} ${PROJECT_SOURCE_DIR}/src/platform/web/rimeholt.css
+        COMMENT "Putting the page together in ${RIMEHOLT_WEB_SITE}")
+    # The service worker that keeps every file of the page for playing offline, versioned by
+    # their contents.
+    list(JOIN web_site_files "," web_kept_list)
+    set(web_programs rimeholt.js rimeholt.wasm)
+    set(web_plain_copies "")
+    if(RIMEHOLT_WEB_NOSIMD)
+        set(web_plain_files rimeholt-nosimd.js rimeholt-nosimd.wasm)
+        list(TRANSFORM web_plain_files PREPEND ${RIMEHOLT_WEB_NOSIMD}/ OUTPUT_VARIABLE web_plain_sources)
+        list(TRANSFORM web_plain_files PREPEND ${RIMEHOLT_WEB_SITE}/ OUTPUT_VARIABLE web_plain_copies)
+        add_custom_command(OUTPUT ${web_plain_copies}
+            COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_plain_sources} ${RIMEHOLT_WEB_SITE}
+            DEPENDS ${web_plain_sources}
+            COMMENT "Putting the program without SIMD in the page")
+        list(APPEND web_programs ${web_plain_files})
+    endif()
+    list(JOIN web_programs "," web_program_list)
+    set(web_service_worker ${RIMEHOLT_WEB_SITE}/service-worker.js)
+    add_custom_command(OUTPUT ${web_service_worker}
+        COMMAND ${CMAKE_COMMAND} -DSITE=${RIMEHOLT_WEB_SITE} -DFILES=${web_kept_list} -DPROGRAMS=${web_program_list}
+            -DSCRIPTS=${PROJECT_SOURCE_DIR}/src/platform/web/page
+            -DTEMPLATE=${PROJECT_SOURCE_DIR}/src/platform/web/service-worker.js.in
+            -DOUTPUT=${PROJECT_BINARY_DIR}/service-worker.js -P ${PROJECT_SOURCE_DIR}/cmake/web-service-worker.cmake
+        COMMAND ${web_esbuild} --bundle --format=iife ${PROJECT_BINARY_DIR}/service-worker.js --outfile=${web_service_worker}
+        DEPENDS ${web_site_copies} ${web_plain_copies} $<TARGET_FILE:rimeholt_page>
+            ${PROJECT_SOURCE_DIR}/src/platform/web/service-worker.js.in ${PROJECT_SOURCE_DIR}/src/platform/web/page/programs.mjs
+            ${PROJECT_SOURCE_DIR}/cmake/web-service-worker.cmake
+        COMMENT "Writing the page's service worker")
+    add_custom_target(rimeholt_site ALL DEPENDS ${web_site_copies} ${web_service_worker})
+    add_dependencies(rimeholt_site rimeholt_page)
+endif()
 
 # ---------------------------------------------------------------------------------------
 # The timedemo under node, with the pictures beside it as the desktop has them.
@@ -175,6 +200,8 @@ if(RIMEHOLT_TESTS)
     set_tests_properties(wasm_timedemo_reference wasm_fixture_pictures wasm_fixture_pictures_written
         wasm_timedemo_snowman wasm_timedemo_lost PROPERTIES LABELS wasm TIMEOUT 300)
 
+endif()
+if(RIMEHOLT_TESTS AND RIMEHOLT_WEB_SIMD)
     # The page's own rules (layout, pacing, demo addresses), pure functions, under node's test
     # runner.
     file(GLOB web_page_rule_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/web/page/*.test.mjs)
@@ -192,6 +219,11 @@ if(RIMEHOLT_TESTS)
         set_tests_properties(web_page_${engine} PROPERTIES LABELS web TIMEOUT 900 RUN_SERIAL TRUE
             ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")
     endforeach()
+    # WPE WebKit (Debian's wpewebkit-driver and cog) has no SIMD: it plays the second program.
+    add_test(NAME web_page_wpe
+        COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/web/test_page_without_simd.py ${RIMEHOLT_WEB_SITE})
+    set_tests_properties(web_page_wpe PROPERTIES LABELS web TIMEOUT 300 RUN_SERIAL TRUE
+        ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")
 endif()
 
 # ---------------------------------------------------------------------------------------

@@ -622,10 +622,11 @@ class Offline(PageTest):
         worker = os.path.join(folder, "service-worker.js")
         with open(worker, encoding="utf-8") as file:
             text = file.read()
-        version = re.search(r"const version\s*=\s*(['\"])", text)
+        # Its version: the digest of the site's files.
+        version = re.search(r"""(['"])[0-9a-f]{16}\1""", text)
         self.assertIsNotNone(version, "the service worker names its version")
         with open(worker, "w", encoding="utf-8") as file:
-            file.write(text[:version.end()] + "new-" + text[version.end():])
+            file.write(text[:version.start() + 1] + "new-" + text[version.start() + 1:])
         page.navigate(server.url)
         page.wait_for(f"caches.keys().then(k => k.length === 1 && k[0] !== '{kept[0]}')", 20,
                       "the new cache to replace the old")
@@ -805,6 +806,28 @@ class Failures(PageTest):
                     self.assertEqual(page.evaluate("document.activeElement.id"), "again")
                 if address == ended and not focused:
                     self.skipTest(f"the ring after a key: {ENGINE.name}'s window has no focus here")
+
+    def test_a_program_that_does_not_compile_says_so_and_reload_fetches_it_anew(self):
+        folder = self.site_copy()
+        program = os.path.join(folder, "rimeholt.wasm")
+        with open(program, "rb") as file:
+            good = file.read()
+        with open(program, "wb") as file:
+            file.write(good[:len(good) // 2])  # spoilt on the way
+        server = self.serve(folder)
+        self.addCleanup(server.close)
+        page = self.open_page()
+        page.navigate(server.url)
+        page.wait_for("rimeholt.state === 'error'", 30, "the error message")
+        shown = page.text("#panel")
+        self.assertIn("cannot compile its program rimeholt.wasm", shown)
+        self.assertNotIn("stopped unexpectedly", shown)
+        self.assertEqual(page.text("#again"), "Reload")
+        # Mended on the site, the file is fetched again and the game plays.
+        with open(program, "wb") as file:
+            file.write(good)
+        page.evaluate("document.getElementById('again').click()")
+        page.wait_for("rimeholt.waiting === 'mouse'", 30, "the title screen's wait")
 
     def test_play_the_game_after_a_demo_that_failed_plays_and_forgets_the_demo(self):
         page = self.open_page(allowed=["404", "Failed to load"])

@@ -176,11 +176,10 @@ test('what a wait does in an animation frame', () => {
     }
 });
 
-test('timers are set early by the lateness learnt from the latest, to the nearer millisecond', () => {
+test('timers are set early by the lateness learnt from the latest', () => {
     const lateness = new TimerLateness();
     assert.equal(lateness.delayFor(15), 15, 'nothing learnt yet');
-    assert.equal(lateness.delayFor(14.4), 14);
-    assert.equal(lateness.delayFor(14.6), 15);
+    assert.equal(lateness.delayFor(14.2), 15, 'never early: whole milliseconds rounded up');
     for (const came of [16, 16, 17, 16, 15, 16, 16]) lateness.saw(15, came);
     assert.equal(lateness.expected, 1, 'WebKit: a millisecond late');
     assert.equal(lateness.delayFor(15), 14);
@@ -191,7 +190,7 @@ test('timers are set early by the lateness learnt from the latest, to the nearer
     assert.equal(lateness.expected, 0, 'a timer that comes early is not late');
 });
 
-test('what a wait does when its timer comes', () => {
-    const cases = [[-1, 'go on'], [0, 'go on'], [0.3, 'tail'], [1, 'tail'], [1.2, 'timer'], [14, 'timer']];
+test('a timer that comes before the deadline is followed by another', () => {
+    const cases = [[-1, 'go on'], [0, 'go on'], [0.3, 'timer'], [14, 'timer']];
     for (const [left, what] of cases) assert.equal(onTimerWait(left), what, `${left} ms before the deadline`);
 });

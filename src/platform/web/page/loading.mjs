@@ -34,7 +34,9 @@ export class Progress {
 }
 
 export class Loader {
-    constructor() {
+    // `program`: the files of the program this browser runs (programs.mjs).
+    constructor(program) {
+        this.program = program;
         this.progress = null;        // the Progress of the run being loaded, if any
         this.picturesLoaded = null;
         this.programLoaded = null;
@@ -46,11 +48,11 @@ export class Loader {
     }
 
     // The bytes at `url`, read as they come so that the bar moves and a file over `limit` is
-    // refused before it is all downloaded.
-    async fetchBytes(url, what, limit) {
+    // refused before it is all downloaded; `anew`: from the site, whatever a cache holds.
+    async fetchBytes(url, what, limit, anew) {
         let response;
         try {
-            response = await fetch(url);
+            response = await fetch(url, anew ? { cache: 'reload' } : {});
         } catch (error) {
             throw new Error('Cannot load ' + what + ': the site does not answer (is the network on?)');
         }
@@ -105,27 +107,31 @@ export class Loader {
         return this.picturesLoaded;
     }
 
-    // The program: its script, which defines createRimeholt, and its WebAssembly, fetched here
-    // rather than by the script so that the bar counts its bytes and a failure says which file
-    // is missing. Gives [createRimeholt, the WebAssembly's bytes].
-    loadProgram() {
+    // The program (programs.mjs: the one this browser runs): its script, which defines
+    // createRimeholt, and its WebAssembly, fetched here rather than by the script so that the
+    // bar counts its bytes and a failure says which file is missing. Gives [createRimeholt,
+    // the WebAssembly's bytes]. `anew`: past every cache, the service worker's too (a program
+    // that would not compile).
+    loadProgram(anew) {
+        if (anew) this.programLoaded = null;
         if (!this.programLoaded) {
+            const program = this.program;
             const script = new Promise((resolve, reject) => {
-                if (typeof createRimeholt === 'function') {
+                if (typeof createRimeholt === 'function' && !anew) {
                     resolve(createRimeholt);
                     return;
                 }
                 const element = document.createElement('script');
-                element.src = 'rimeholt.js';
+                element.src = program.script + (anew ? '?anew=' + Date.now() : '');
                 element.onload = () => typeof createRimeholt === 'function' ? resolve(createRimeholt)
-                    : reject(new Error('The program rimeholt.js did not define the game.'));
+                    : reject(new Error('The program ' + program.script + ' did not define the game.'));
                 element.onerror = () => {
                     element.remove();
-                    reject(new Error('Cannot load the program rimeholt.js'));
+                    reject(new Error('Cannot load the program ' + program.script));
                 };
                 document.head.appendChild(element);
             });
-            const binary = this.fetchBytes('rimeholt.wasm', 'the program rimeholt.wasm');
+            const binary = this.fetchBytes(program.binary, 'the program ' + program.binary, 0, anew);
             this.programLoaded = Promise.all([script, binary]);
             this.programLoaded.catch(() => { this.programLoaded = null; });
         }

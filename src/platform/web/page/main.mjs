@@ -19,6 +19,7 @@ import { areaHeight, areaWidth } from './layout-rule.mjs';
 import { Loader, Progress, pictures } from './loading.mjs';
 import { Beat } from './pacing.mjs';
 import { Panels } from './panels.mjs';
+import { hasSimd, programFor } from './programs.mjs';
 import { listenToPointer } from './pointer-input.mjs';
 import { isExit, Session } from './session.mjs';
 import { newStatus } from './status.mjs';
@@ -40,7 +41,8 @@ const layout = new Layout(status);
 const panels = new Panels(status, () => layout.showControls(null), () => game.byKeyboard);
 const game = new GameInput(status, layout);
 const beat = new Beat(() => performance.now());
-const loader = new Loader();
+const loader = new Loader(programFor(hasSimd(window.WebAssembly || {})));
+status.program = loader.program.binary;
 listenToPointer(game, {
     stage: stage, screen: screen,
     becomeTouchScreen: () => {
@@ -103,6 +105,24 @@ const ends = {
     },
 };
 
+// The program compiled by the page, so that a program this browser cannot compile (a file
+// spoilt on the way, or on the site) is told as such, not as a game that stopped, and the
+// next try fetches it anew rather than compiling the same bytes again.
+let compileFailed = false;
+function instantiate(bytes, run) {
+    return (imports, done) => {
+        WebAssembly.instantiate(bytes, imports).then((made) => done(made.instance, made.module), (error) => {
+            run.over = true;
+            compileFailed = true;
+            const name = loader.program.binary;
+            panels.showError('The game could not start: this browser cannot compile its program ' + name + '.',
+                             [String(error && error.message || error),
+                              'Reload fetches the program from the site again.'], 'Reload');
+        });
+        return {};
+    };
+}
+
 // Starts a run: the game, or `demo` ({name, bytes}) played back. A run under way is dropped,
 // whatever it was doing.
 function start(demo) {
@@ -115,8 +135,10 @@ function start(demo) {
     status.score = null;
     status.playing = demo ? demo.name : 'game';
     panels.show(demo ? 'Loading the demo ' + demo.name + '\u2026' : 'Loading the game\u2026', { progress: true });
-    if (!loader.ready()) loader.progress = new Progress(panels.progress, pictures.length + 1);
-    Promise.all([loader.loadProgram(), loader.loadPictures()]).then(([program, files]) => {
+    const anew = compileFailed;
+    compileFailed = false;
+    if (!loader.ready() || anew) loader.progress = new Progress(panels.progress, pictures.length + 1);
+    Promise.all([loader.loadProgram(anew), loader.loadPictures()]).then(([program, files]) => {
         loader.progress = null;
         if (run.over) return;
         panels.progress.value = 1;
@@ -124,7 +146,7 @@ function start(demo) {
         const module = {
             host: run,
             arguments: demo ? ['--play', 'demo/' + demo.name] : [],
-            wasmBinary: wasm,
+            instantiateWasm: instantiate(wasm, run),
             print: (line) => console.log(line),
             printErr: (line) => {
                 run.errors.push(line);

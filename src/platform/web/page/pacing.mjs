@@ -120,20 +120,16 @@ export class Beat {
     }
 }
 
-// The longest a wait that a timer woke early reads the clock to its end, through turns of the
-// browser's event loop (ms).
-export const timerTail = 1;
 // The most a timer is set early for its lateness (ms): past that a timer is not late but held
 // back (a page out of sight), and nothing is learnt from it.
 export const latenessKept = 4;
 
 // How late the browser's timers come, learnt from those the page sets: WebKit's come about a
 // millisecond after the time asked (Chromium's a few tenths), which on the game's own beat
-// ends its 15 ms sleep after the flip's 16 ms target, and a millisecond more where a timer
-// is asked for whole milliseconds rounded up. A timer set early by its lateness, to the
-// nearer millisecond, ends the sleep on time; one that comes early leaves a fraction of a
-// millisecond, read to the end in turns. The median of the latest, so that a timer held back
-// once does not move it.
+// ends its 15 ms sleep after the flip's 16 ms target and makes the flip late. A timer set
+// early by its usual lateness comes about on time; one that comes early all the same is
+// followed by another, so no wait is cut short and none reads the clock in a loop. The
+// median of the latest, so that a timer held back once does not move it.
 export class TimerLateness {
     constructor() {
         this.seen = [];
@@ -147,11 +143,10 @@ export class TimerLateness {
         this.expected = Math.max(0, median(this.seen, late));
     }
 
-    // The delay to ask of a timer (whole ms, as timers count) for it to come `left` ms from
-    // now: early by its lateness, and to the nearer whole millisecond, so that it comes at
-    // most half a millisecond early or late, besides its jitter.
+    // The delay to ask of a timer (whole ms, as timers count) for a wait that ends `left` ms
+    // from now.
     delayFor(left) {
-        return Math.max(0, Math.round(left - this.expected));
+        return Math.max(0, Math.ceil(left - this.expected));
     }
 }
 
@@ -186,9 +181,7 @@ export function inFrameWait(kind, left, endsInFrame) {
 }
 
 // What a wait does when its timer comes `left` ms before its deadline (0 or less: after it):
-// 'go on' (after a turn of its own), 'tail' (read the clock to the deadline in turns) or
-// 'timer' (another timer, the wait's end still far off).
+// 'go on' (after a turn of its own) or 'timer' (another timer: it came early).
 export function onTimerWait(left) {
-    if (left <= 0) return 'go on';
-    return left <= timerTail ? 'tail' : 'timer';
+    return left <= 0 ? 'go on' : 'timer';
 }

@@ -143,25 +143,10 @@ export class Session {
             timerAsked = lateness.delayFor(deadline - timerSet) + extra;
             timer = setTimeout(onTimer, timerAsked);
         };
-        // The last of a wait that its timer woke early, read in turns of the event loop (so
-        // input still comes in), counted with the frames' last readings of the clock.
-        const tail = (began) => this.turns.post(() => {
-            if (woken || this.over) return;
-            const now = performance.now();
-            if (now < deadline) {
-                tail(began);
-                return;
-            }
-            this.status.spins += 1;
-            this.status.spinTime += now - began;
-            goOn();
-        });
         const onTimer = () => {
             const now = performance.now();
             lateness.saw(timerAsked, now - timerSet);
-            const what = onTimerWait(deadline - now);
-            if (what === 'go on') this.turns.post(goOn);
-            else if (what === 'tail') tail(now);
+            if (onTimerWait(deadline - now) === 'go on') this.turns.post(goOn);
             else timerAt(0);
         };
         const onFrame = (time) => {

@@ -22,5 +22,6 @@ export function newStatus() {
         notice: '',         // the message shown over a run, if any
         scale: 1,           // of the drawing area, in the screen's own pixels
         offline: false,     // the service worker keeps the page's files
+        program: '',        // the WebAssembly this browser runs: with SIMD or without
     };
 }
