@@ -274,4 +274,24 @@ Canvas drawIcon(int size)
     return drawScaledIcon(size);
 }
 
+Canvas drawMaskableIcon(int size)
+{
+    // A phone cuts the icon to its own shape (a circle, a squircle) from a square with no
+    // transparency: the icon goes in its middle four fifths, inside every such shape, on the
+    // colour of its frame.
+    Canvas icon(size, size);
+    icon.fillRect(0, 0, size, size, frame);
+    const int inner = static_cast<int>(std::lround(0.8 * size));
+    const int offset = (size - inner) / 2;
+    const Canvas middle = drawScaledIcon(inner);
+    for (int y = 0; y < inner; ++y) {
+        for (int x = 0; x < inner; ++x) {
+            if (middle.opaque(x, y)) {
+                icon.set(offset + x, offset + y, middle.get(x, y));
+            }
+        }
+    }
+    return icon;
+}
+
 }  // namespace picgen

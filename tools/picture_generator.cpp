@@ -3,7 +3,8 @@
 //   picture_generator OUTPUT_DIR        writes bg.png, snow.png, coal.png, carrot.png, spider.png
 //   picture_generator --preview FILE    writes a mock game frame built from the pictures
 //   picture_generator --sheet FILE      writes the sprites enlarged four times
-//   picture_generator --icons OUTPUT_DIR writes the application icon as icon-16.png ... icon-256.png
+//   picture_generator --icons OUTPUT_DIR writes the application icon as icon-16.png ... icon-512.png
+//   and icon-maskable-512.png
 //
 // Same input, same bytes: every picture is drawn from fixed seeds.
 #include <png.h>
@@ -131,11 +132,14 @@ int main(int argc, char** argv)
     }
     if (argc == 3 && std::strcmp(argv[1], "--icons") == 0) {
         bool ok = true;
-        for (int size : {16, 32, 48, 64, 128, 256}) {
+        // The desktop's sizes, and those a phone's home screen takes (180: an iPhone's; 192
+        // and 512: a web app's, 512 also for a phone that cuts it to its own shape).
+        for (int size : {16, 32, 48, 64, 128, 180, 192, 256, 512}) {
             ok = writePng(std::string(argv[2]) + "/icon-" + std::to_string(size) + ".png", picgen::drawIcon(size),
                           true) &&
                  ok;
         }
+        ok = writePng(std::string(argv[2]) + "/icon-maskable-512.png", picgen::drawMaskableIcon(512), false) && ok;
         return ok ? 0 : 1;
     }
     if (argc != 2 || argv[1][0] == '-') {

@@ -17,5 +17,7 @@ Canvas drawCarrot();
 Canvas drawSpider();
 // The application icon, size x size: a snowman's head on the dusk sky. Sizes from 16 up.
 Canvas drawIcon(int size);
+// The icon for a phone's home screen, which cuts it to its own shape: opaque to the edges.
+Canvas drawMaskableIcon(int size);
 
 }  // namespace picgen
