@@ -74,14 +74,15 @@ if(RIMEHOLT_WEB_SIMD)
     set(web_page_files index.html rimeholt.webmanifest)
     list(TRANSFORM web_page_files PREPEND ${PROJECT_SOURCE_DIR}/src/platform/web/ OUTPUT_VARIABLE web_page_sources)
     file(GLOB web_script_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/web/page/*.mjs)
-    # The page's own files, which a visit loads and the service worker keeps, and the icons a
-    # phone's home screen takes, which the browser fetches and keeps itself when the page is
-    # added there.
-    set(web_site_files ${web_page_files} rimeholt-page.js rimeholt.css ${web_pictures} icon.png)
-    set(web_home_icons icon-180.png icon-192.png icon-512.png icon-maskable-512.png)
+    # The page's own files, which a visit loads and the service worker keeps (Chromium loads the
+    # manifest's 192 pixel icon on every visit), and the icons a phone's home screen takes,
+    # which the browser fetches and keeps itself when the page is added there.
+    set(web_site_files ${web_page_files} rimeholt-page.js rimeholt.css ${web_pictures} icon.png icon-192.png)
+    set(web_home_icons icon-180.png icon-512.png icon-maskable-512.png)
     set(web_site_copies ${web_site_files} ${web_home_icons})
     list(TRANSFORM web_site_copies PREPEND ${RIMEHOLT_WEB_SITE}/)
-    list(TRANSFORM web_home_icons PREPEND ${PROJECT_SOURCE_DIR}/packaging/icons/ OUTPUT_VARIABLE web_home_icon_sources)
+    set(web_icon_copies icon-192.png ${web_home_icons})
+    list(TRANSFORM web_icon_copies PREPEND ${PROJECT_SOURCE_DIR}/packaging/icons/ OUTPUT_VARIABLE web_home_icon_sources)
     set(web_icon_dir ${PROJECT_SOURCE_DIR}/packaging/icons)
     add_custom_command(OUTPUT ${web_site_copies}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${RIMEHOLT_WEB_SITE}
