@@ -13,21 +13,13 @@ import tempfile
 import threading
 
 from connection import Connection, ProtocolError
-from harness import PageBase, decode_png, is_root
+from harness import find_browser, PageBase, decode_png, is_root
 
 FLAGS = [
     "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
     "--disable-extensions", "--mute-audio", "--remote-debugging-pipe",
 ]
-
-
-def find_chromium():
-    for name in ("chromium", "chromium-browser", "google-chrome"):
-        path = shutil.which(name)
-        if path:
-            return path
-    raise RuntimeError("no chromium on PATH (Debian's package chromium)")
 
 
 class Engine(Connection):
@@ -53,7 +45,7 @@ class Engine(Connection):
         # Chromium will not start as root with its sandbox; a player is never root.
         sandbox = ["--no-sandbox"] if is_root() else []
         self.process = subprocess.Popen(
-            [find_chromium(), *FLAGS, *sandbox, f"--user-data-dir={self.profile}",
+            [find_browser(("chromium", "chromium-browser", "google-chrome"), "chromium"), *FLAGS, *sandbox, f"--user-data-dir={self.profile}",
              f"--window-size={window[0]},{window[1]}", "about:blank"],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
             preexec_fn=give_pipes, close_fds=False)
@@ -99,15 +91,7 @@ class Engine(Connection):
         return [self.process.pid]
 
     def close(self):
-        try:
-            self.send("Browser.close", timeout=5)
-        except ProtocolError:
-            pass
-        try:
-            self.process.wait(10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        self.end(self.process, "Browser.close", 10)
         shutil.rmtree(self.profile, ignore_errors=True)
 
 

@@ -5,6 +5,7 @@ messages and hands each event to the listeners. An engine says only how its mess
 travel (write, messages) and how a reply reads (reply_error)."""
 
 import json
+import subprocess
 import threading
 import time
 
@@ -75,3 +76,16 @@ class Connection:
 
     def stderr_tail(self):
         return " | ".join(getattr(self, "stderr_lines", [])[-5:])
+
+    def end(self, process, command, patience):
+        """Asks the browser to close with `command`, then gives its process `patience` s to end
+        before killing it."""
+        try:
+            self.send(command, timeout=patience)
+        except ProtocolError:
+            pass
+        try:
+            process.wait(patience)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()

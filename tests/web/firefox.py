@@ -16,15 +16,7 @@ import threading
 import websocket
 
 from connection import Connection, ProtocolError
-from harness import PageBase, decode_png
-
-
-def find_firefox():
-    for name in ("firefox-esr", "firefox"):
-        path = shutil.which(name)
-        if path:
-            return path
-    raise RuntimeError("no firefox-esr on PATH (Debian's package firefox-esr)")
+from harness import find_browser, PageBase, decode_png
 
 
 class Engine(Connection):
@@ -37,7 +29,7 @@ class Engine(Connection):
         super().__init__()
         self.profile = tempfile.mkdtemp(prefix="rimeholt-firefox-")
         self.process = subprocess.Popen(
-            [find_firefox(), "--headless", "--no-remote", "--profile", self.profile,
+            [find_browser(("firefox-esr", "firefox"), "firefox-esr"), "--headless", "--no-remote", "--profile", self.profile,
              "--remote-debugging-port=0", "about:blank"],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         self.stderr_lines = []
@@ -91,15 +83,7 @@ class Engine(Connection):
         return [self.process.pid]
 
     def close(self):
-        try:
-            self.send("browser.close", timeout=10)
-        except ProtocolError:
-            pass
-        try:
-            self.process.wait(15)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        self.end(self.process, "browser.close", 15)
         self.socket.close()
         shutil.rmtree(self.profile, ignore_errors=True)
 

@@ -25,6 +25,7 @@ import importlib
 import io
 import os
 import re
+import shutil
 import sys
 import threading
 import time
@@ -50,6 +51,15 @@ def engine_named(name):
     except ModuleNotFoundError as error:
         raise SystemExit(f"no browser engine '{name}': no tests/web/{name}.py ({error})")
     return module.Engine
+
+
+def find_browser(names, package):
+    """The first of `names` on PATH (users' browsers may be installed elsewhere than Debian's)."""
+    for name in names:
+        path = shutil.which(name)
+        if path:
+            return path
+    raise RuntimeError(f"no {names[0]} on PATH (Debian's package {package})")
 
 
 def is_root():

@@ -146,3 +146,23 @@ class WebDriverPage(PageBase):
         except ProtocolError:
             pass
         self.driver.stop()
+
+
+class WebDriverEngine:
+    """What the WebDriver engines share: each page a session of its own driver. An engine
+    gives name, capabilities, driver_command, browser_options, toolbar, resizable and
+    environment()."""
+
+    def __init__(self):
+        self.pages = []
+
+    def new_page(self, **options):
+        page = WebDriverPage(self, **options)
+        self.pages.append(page)
+        return page
+
+    def processes(self):
+        return [page.driver.process.pid for page in self.pages if page.driver.process.poll() is None]
+
+    def close(self):
+        pass

@@ -8,13 +8,13 @@ takes no screenshots, so the tests read the canvas back as they do everywhere.""
 
 import os
 
-from webdriver import WebDriverPage
+from webdriver import WebDriverEngine
 from xharness import XServer
 
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 
 
-class Engine:
+class Engine(WebDriverEngine):
     name = "webkit"
     capabilities = set()
     driver_command = ["WebKitWebDriver"]
@@ -26,19 +26,11 @@ class Engine:
     def __init__(self):
         if not os.path.exists(MINIBROWSER):
             raise RuntimeError(f"no {MINIBROWSER} (Debian's package webkit2gtk-driver)")
+        super().__init__()
         self.server = XServer(2600, 2000)
-        self.pages = []
 
     def environment(self):
         return dict(self.server.env, WEBKIT_DISABLE_COMPOSITING_MODE="1")
-
-    def new_page(self, **options):
-        page = WebDriverPage(self, **options)
-        self.pages.append(page)
-        return page
-
-    def processes(self):
-        return [page.driver.process.pid for page in self.pages if page.driver.process.poll() is None]
 
     def close(self):
         self.server.stop()

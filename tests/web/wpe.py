@@ -5,10 +5,10 @@ browser that plays the page's build without SIMD. Plain WebDriver (webdriver.py)
 import os
 import shutil
 
-from webdriver import WebDriverPage
+from webdriver import WebDriverEngine
 
 
-class Engine:
+class Engine(WebDriverEngine):
     name = "wpe"
     capabilities = set()
     driver_command = ["WPEWebDriver"]
@@ -22,18 +22,8 @@ class Engine:
         for program in ("WPEWebDriver", "cog"):
             if not shutil.which(program):
                 raise RuntimeError(f"no {program} on PATH (Debian's packages wpewebkit-driver and cog)")
-        self.pages = []
+        super().__init__()
 
     def environment(self):
         return {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": os.environ.get("HOME", "/tmp")}
 
-    def new_page(self, **options):
-        page = WebDriverPage(self, **options)
-        self.pages.append(page)
-        return page
-
-    def processes(self):
-        return [page.driver.process.pid for page in self.pages if page.driver.process.poll() is None]
-
-    def close(self):
-        pass
