@@ -45,7 +45,8 @@ class Engine(Connection):
         # Chromium will not start as root with its sandbox; a player is never root.
         sandbox = ["--no-sandbox"] if is_root() else []
         self.process = subprocess.Popen(
-            [find_browser(("chromium", "chromium-browser", "google-chrome"), "chromium"), *FLAGS, *sandbox, f"--user-data-dir={self.profile}",
+            [find_browser(("chromium", "chromium-browser", "google-chrome"), "chromium"), *FLAGS, *sandbox,
+             f"--user-data-dir={self.profile}",
              f"--window-size={window[0]},{window[1]}", "about:blank"],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
             preexec_fn=give_pipes, close_fds=False)

@@ -29,7 +29,8 @@ class Engine(Connection):
         super().__init__()
         self.profile = tempfile.mkdtemp(prefix="rimeholt-firefox-")
         self.process = subprocess.Popen(
-            [find_browser(("firefox-esr", "firefox"), "firefox-esr"), "--headless", "--no-remote", "--profile", self.profile,
+            [find_browser(("firefox-esr", "firefox"), "firefox-esr"), "--headless", "--no-remote",
+             "--profile", self.profile,
              "--remote-debugging-port=0", "about:blank"],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         self.stderr_lines = []

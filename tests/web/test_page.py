@@ -357,7 +357,8 @@ class Play(PageTest):
                                   "--headless"], capture_output=True, text=True, timeout=60)
             self.assertEqual(run.returncode, 0, run.stderr)
             # Timed as fast as node goes, it ends on the check value the page recorded.
-            self.assertTrue(run.stdout.strip().endswith(f"final check {int.from_bytes(recorded[-12:-4], 'little'):016x}"),
+            check = int.from_bytes(recorded[-12:-4], 'little')
+            self.assertTrue(run.stdout.strip().endswith(f"final check {check:016x}"),
                             run.stdout)
 
     @needs("virtual time")
@@ -791,7 +792,8 @@ class Failures(PageTest):
                 # no window manager to give it one).
                 focused = page.evaluate("document.hasFocus()")
                 if address == ended and focused:
-                    self.assertEqual(page.evaluate(self.RING), "solid", "after a key, the button with the keys shows its ring")
+                    self.assertEqual(page.evaluate(self.RING), "solid",
+                                     "after a key, the button with the keys shows its ring")
                 for text, ratio in page.evaluate(self.CONTRAST):
                     self.assertGreaterEqual(ratio, 4.5, f"{text!r} stands out {ratio:.2f} : 1")
                 again = page.evaluate("(() => { const a = document.getElementById('again');"

@@ -86,8 +86,8 @@ class WebDriverPage(PageBase):
         self.driver = Driver(engine.driver_command, engine.environment())
         try:
             # A session that cannot start (no display) hangs rather than fails: hence the limit.
-            self.session = self.driver.call("POST", "/session", {"capabilities": {"alwaysMatch": engine.browser_options}},
-                                            timeout=30)["sessionId"]
+            asked = {"capabilities": {"alwaysMatch": engine.browser_options}}
+            self.session = self.driver.call("POST", "/session", asked, timeout=30)["sessionId"]
             self.resize(width, height)
         except BaseException:
             self.driver.stop()
@@ -110,7 +110,8 @@ class WebDriverPage(PageBase):
         self.call("POST", "/window/rect", {"width": width, "height": height + self.engine.toolbar})
         across, down = self.evaluate("[innerWidth, innerHeight]")
         if (across, down) != (width, height):
-            self.call("POST", "/window/rect", {"width": 2 * width - across, "height": 2 * height + self.engine.toolbar - down})
+            self.call("POST", "/window/rect",
+                      {"width": 2 * width - across, "height": 2 * height + self.engine.toolbar - down})
 
     def navigate(self, url, wait=True):
         # What the page said before it goes.

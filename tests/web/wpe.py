@@ -13,7 +13,8 @@ class Engine(WebDriverEngine):
     capabilities = set()
     driver_command = ["WPEWebDriver"]
     browser_options = {"browserName": "cog",
-                       "wpe:browserOptions": {"binary": "/usr/bin/cog", "args": ["--automation", "--platform=headless"]}}
+                       "wpe:browserOptions": {"binary": "/usr/bin/cog",
+                                              "args": ["--automation", "--platform=headless"]}}
     toolbar = 0
     # cog's headless view keeps its size.
     resizable = False
