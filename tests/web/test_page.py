@@ -191,7 +191,10 @@ class Play(PageTest):
         # Two pieces of coal (key 2) and a carrot (key 1) land on it where the pointer is.
         page.wait_frames(3)
         before = page.screen()
-        coal_box, carrot_box = (260, 380, 340, 460), (300, 360, 360, 470)
+        # The carrot's place: from the snowball's left to the field's right edge, since with it
+        # the snowball is a snowman and walks right at once (reading the canvas back can take
+        # longer than the 30 frames it takes to walk out of a smaller box).
+        coal_box, carrot_box = (260, 380, 340, 460), (300, 360, WIDTH, 470)
         self.assertEqual(count_of(before, COAL, coal_box), 0)
         page.mouse("mouseMoved", 290, 420, "none", 0)
         page.wait_frames(2)
@@ -513,7 +516,10 @@ class Touch(PageTest):
         page.touch("touchEnd")
         page.wait_frames(3)
         self.assertEqual(page.screen().pixel(300, 420), WHITE)
-        coal_box, carrot_box = (260, 380, 340, 460), (300, 360, 360, 470)
+        # The carrot's place: from the snowball's left to the field's right edge, since with it
+        # the snowball is a snowman and walks right at once (reading the canvas back can take
+        # longer than the 30 frames it takes to walk out of a smaller box).
+        coal_box, carrot_box = (260, 380, 340, 460), (300, 360, WIDTH, 470)
         # A piece let go beside the area is put back unused.
         start = page.centre("#coal")
         page.touch("touchStart", *start)
