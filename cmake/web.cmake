@@ -183,9 +183,10 @@ if(RIMEHOLT_TESTS)
     if(RIMEHOLT_DESKTOP)
         set(web_desktop_option --desktop ${RIMEHOLT_DESKTOP})
     endif()
-    add_test(NAME wasm_timedemo_reference
-        COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/web/timedemo.py $<TARGET_FILE:rimeholt_node>
-            ${PROJECT_SOURCE_DIR}/tests/demo/reference.demo ${web_desktop_option})
+    include(${PROJECT_SOURCE_DIR}/cmake/python-tests.cmake)
+    set(web_timedemo ${PROJECT_SOURCE_DIR}/tests/web/timedemo.py)
+    rimeholt_python_test(wasm_timedemo_reference SCRIPT ${web_timedemo} LABEL wasm TIMEOUT 300
+        ARGS $<TARGET_FILE:rimeholt_node> ${PROJECT_SOURCE_DIR}/tests/demo/reference.demo ${web_desktop_option})
 
     add_executable(rimeholt_fixture_pictures tests/web/fixture_pictures.cpp)
     target_link_libraries(rimeholt_fixture_pictures PRIVATE rimeholt_testing)
@@ -197,13 +198,12 @@ if(RIMEHOLT_TESTS)
     set_tests_properties(wasm_fixture_pictures_written PROPERTIES FIXTURES_REQUIRED web_folder
         FIXTURES_SETUP web_pictures)
     foreach(demo snowman lost)
-        add_test(NAME wasm_timedemo_${demo}
-            COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/web/timedemo.py $<TARGET_FILE:rimeholt_node>
-                ${PROJECT_SOURCE_DIR}/tests/fuzz/demo_corpus/${demo}.demo --pictures ${web_fixture_folder})
+        rimeholt_python_test(wasm_timedemo_${demo} SCRIPT ${web_timedemo} LABEL wasm TIMEOUT 300
+            ARGS $<TARGET_FILE:rimeholt_node> ${PROJECT_SOURCE_DIR}/tests/fuzz/demo_corpus/${demo}.demo
+                --pictures ${web_fixture_folder})
         set_tests_properties(wasm_timedemo_${demo} PROPERTIES FIXTURES_REQUIRED web_pictures)
     endforeach()
-    set_tests_properties(wasm_timedemo_reference wasm_fixture_pictures wasm_fixture_pictures_written
-        wasm_timedemo_snowman wasm_timedemo_lost PROPERTIES LABELS wasm TIMEOUT 300)
+    set_tests_properties(wasm_fixture_pictures wasm_fixture_pictures_written PROPERTIES LABELS wasm TIMEOUT 300)
 
 endif()
 if(RIMEHOLT_TESTS AND RIMEHOLT_WEB_SIMD)
@@ -218,17 +218,14 @@ if(RIMEHOLT_TESTS AND RIMEHOLT_WEB_SIMD)
     # Debian's chromium, firefox-esr and webkit2gtk-driver. Firefox and WebKit have no virtual
     # time and start sessions in seconds: their runs are the longer.
     foreach(engine chromium firefox webkit)
-        add_test(NAME web_page_${engine}
-            COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/web/test_page.py --engine ${engine}
-                ${RIMEHOLT_WEB_SITE} $<TARGET_FILE:rimeholt_node>)
-        set_tests_properties(web_page_${engine} PROPERTIES LABELS web TIMEOUT 900 RUN_SERIAL TRUE
-            ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")
+        rimeholt_python_test(web_page_${engine} SCRIPT ${PROJECT_SOURCE_DIR}/tests/web/test_page.py LABEL web
+            TIMEOUT 900 ARGS --engine ${engine} ${RIMEHOLT_WEB_SITE} $<TARGET_FILE:rimeholt_node>)
     endforeach()
     # WPE WebKit (Debian's wpewebkit-driver and cog) has no SIMD: it plays the second program.
-    add_test(NAME web_page_wpe
-        COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/web/test_page_without_simd.py ${RIMEHOLT_WEB_SITE})
-    set_tests_properties(web_page_wpe PROPERTIES LABELS web TIMEOUT 300 RUN_SERIAL TRUE
-        ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")
+    rimeholt_python_test(web_page_wpe SCRIPT ${PROJECT_SOURCE_DIR}/tests/web/test_page_without_simd.py LABEL web
+        TIMEOUT 300 ARGS ${RIMEHOLT_WEB_SITE})
+    # One browser at a time: each measures frames, which another beside it would slow.
+    set_tests_properties(web_page_chromium web_page_firefox web_page_webkit web_page_wpe PROPERTIES RUN_SERIAL TRUE)
 endif()
 
 # ---------------------------------------------------------------------------------------

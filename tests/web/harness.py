@@ -1,7 +1,8 @@
 """What the page tests (test_page.py) and tools/measure-web share in every browser engine:
 the engine chosen by name, each engine one file of this folder (chromium.py, firefox.py,
 webkit.py, wpe.py) that says what it can do; a tab's common interface (PageBase); the
-canvas read back; the game's font and pictures; and the page served from 127.0.0.1.
+canvas read back; the game's texts (with tests/support/game_font.py) and pictures; and the
+page served from 127.0.0.1.
 
 A test asks for what it needs (needs("touch")) and is skipped, saying why, in an engine
 that lacks it. The capabilities:
@@ -18,13 +19,11 @@ that lacks it. The capabilities:
 """
 
 import base64
-import codecs
 import functools
 import http.server
 import importlib
 import io
 import os
-import re
 import shutil
 import sys
 import threading
@@ -35,8 +34,10 @@ from PIL import Image
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_DIR = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "window"))
+sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "support"))
 
 from connection import ProtocolError  # noqa: E402,F401  (the engines' error, for the tests)
+from game_font import read_text, text_pixels  # noqa: E402,F401  (text_pixels: for the tests)
 
 WIDTH, HEIGHT = 800, 600
 SKY = (114, 170, 255)
@@ -206,58 +207,15 @@ class Screen:
         return self._image
 
 
-# --- The game's font, read from its source, to know what its texts look like --------------
-
-@functools.lru_cache(maxsize=None)
-def glyphs():
-    """Character -> set of (column, row) of its ink in the 8 x 16 cell."""
-    with open(os.path.join(SOURCE_DIR, "src", "draw", "font.cpp"), encoding="utf-8") as source:
-        text = source.read()
-    table = {}
-    band = re.compile(r'\{("(?:[^"\\]|\\.)*"),\s*\{((?:\s*"[.X ]*",?){12})\s*\}\s*\}')
-    for characters, rows in band.findall(text):
-        characters = codecs.decode(characters[1:-1], "unicode_escape")
-        rows = re.findall(r'"([.X ]*)"', rows)
-        for index, character in enumerate(characters):
-            ink = set()
-            for row, art in enumerate(rows):
-                for column in range(7):
-                    if art[index * 8 + column] == "X":
-                        ink.add((column + 1, row + 1))
-            table[character] = ink
-    missing = [chr(c) for c in range(32, 127) if chr(c) not in table]
-    if missing:
-        raise RuntimeError(f"font.cpp read without the characters {missing}")
-    return table
-
-
-def text_pixels(text, left, top, scale=1):
-    """The pixels the game inks for `text` with its first cell's corner at (left, top)."""
-    ink = set()
-    table = glyphs()
-    for index, character in enumerate(text):
-        for column, row in table[character]:
-            for dx in range(scale):
-                for dy in range(scale):
-                    ink.add((left + (index * 8 + column) * scale + dx, top + row * scale + dy))
-    return ink
-
+# --- The game's texts, read with the font of tests/support/game_font.py -----------------------
 
 def read_score(screen, prefix="SCORE: ", left=50, top=50, scale=1):
     """The number after `prefix` drawn in red, or None when the prefix is not there."""
-    red = screen.points(RED, (max(0, left - 1), top, WIDTH, min(HEIGHT, top + 16 * scale)))
-    if not text_pixels(prefix, left, top, scale) <= red:
+    text = read_text(lambda x, y: 0 <= x < WIDTH and 0 <= y < HEIGHT and screen.pixel(x, y) == RED,
+                     left, top, len(prefix) + 8, scale)
+    if not text or not text.startswith(prefix) or not text[len(prefix):].isdigit():
         return None
-    digits = ""
-    position = left + len(prefix) * 8 * scale
-    while True:
-        cell = {(x, y) for x, y in red if position <= x < position + 8 * scale}
-        match = [d for d in "0123456789" if cell and text_pixels(d, position, top, scale) == cell]
-        if not match:
-            break
-        digits += match[0]
-        position += 8 * scale
-    return int(digits) if digits else None
+    return int(text[len(prefix):])
 
 
 # --- Pictures ---------------------------------------------------------------------------------
