@@ -241,7 +241,7 @@ clean-web:
 #                      after it; part of make test
 WINDOWS_DIR       ?= build-windows
 WINDOWS_PACKAGES   = g++-mingw-w64-x86-64-posix python3
-WINDOWS_TEST_PACKAGES = $(WINDOWS_PACKAGES) wine64 wine xvfb xdotool python3-xlib python3-pil
+WINDOWS_TEST_PACKAGES = $(WINDOWS_PACKAGES) wine64 wine xvfb xdotool python3-xlib python3-pil python3-pefile
 WINDOWS_DEPS       = $(abspath $(WINDOWS_DIR))/deps
 
 .PHONY: windows test-windows windows-bench windows-configure clean-windows

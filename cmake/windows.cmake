@@ -18,11 +18,13 @@ add_custom_command(OUTPUT ${RIMEHOLT_ICO}
     COMMAND ${RIMEHOLT_PYTHON} ${PROJECT_SOURCE_DIR}/tools/windows/make-ico ${RIMEHOLT_ICO} ${windows_icons}
     DEPENDS ${windows_icons} ${PROJECT_SOURCE_DIR}/tools/windows/make-ico
     COMMENT "Packing the game's icons into rimeholt.ico")
+set(RIMEHOLT_MANIFEST ${PROJECT_BINARY_DIR}/rimeholt.manifest)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/rimeholt.manifest ${RIMEHOLT_MANIFEST} @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/rimeholt.rc.in ${PROJECT_BINARY_DIR}/rimeholt.rc @ONLY)
 add_custom_target(rimeholt_icon DEPENDS ${RIMEHOLT_ICO})
 add_dependencies(rimeholt rimeholt_icon)
 set_source_files_properties(${PROJECT_BINARY_DIR}/rimeholt.rc TARGET_DIRECTORY rimeholt
-    PROPERTIES OBJECT_DEPENDS ${RIMEHOLT_ICO})
+    PROPERTIES OBJECT_DEPENDS "${RIMEHOLT_ICO};${RIMEHOLT_MANIFEST}")
 
 # A GUI program: Explorer opens no console for it (src/system/startup_windows.cpp gives it
 # the streams of a console it was started from). Stripped in a release build.

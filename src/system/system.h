@@ -33,7 +33,8 @@ std::string executableFolder();
 
 // Whether a failure should be shown in a message box as well as on standard error: on a
 // Linux desktop session, where nobody may read standard error, and on Windows when the
-// program was started without a console or a standard error (from Explorer).
+// program has no standard error (started from Explorer, rimeholt.exe shows all it printed
+// in one box of its own instead: streams_windows.h).
 bool errorsShownInABox();
 
 }  // namespace rimeholt

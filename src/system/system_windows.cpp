@@ -10,13 +10,10 @@
 #include <system_error>
 
 #include "system/system.h"
+#include "system/text_windows.h"
 
 namespace rimeholt {
 
-namespace {
-
-// UTF-16 to UTF-8 and back with Windows' own conversions, which put U+FFFD for what cannot be
-// converted (a lone surrogate in a file name, a stray byte) where std::filesystem throws.
 std::string utf8FromWide(std::wstring_view wide)
 {
     if (wide.empty()) {
@@ -40,8 +37,6 @@ std::wstring wideFromUtf8(std::string_view utf8)
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), utf8Length, wide.data(), length);
     return wide;
 }
-
-}  // namespace
 
 std::vector<std::string> commandLineArguments(int /*argc*/, char** /*argv*/)
 {
@@ -115,8 +110,10 @@ std::string executableFolder()
     return utf8FromWide(std::filesystem::path(name).parent_path().native());
 }
 
-// Started from Explorer the program has neither a console nor a standard error to write
-// to; from a console, or with its streams redirected, the line on standard error is read.
+// From a console, or with its streams redirected, the line on standard error is read.
+// rimeholt.exe started from Explorer writes its standard error to a file shown in a box of
+// its own when it ends (streams_windows.cpp); only where that file could not be made is
+// there no standard error, and a failure is shown in a box of the platform's.
 bool errorsShownInABox()
 {
     const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);

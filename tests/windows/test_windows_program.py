@@ -4,6 +4,7 @@ Xvfb (tests/window/xharness.py); and its demos beside the Linux program's.
 
     /usr/bin/python3 test_windows_program.py --zip ARCHIVE --wine tools/windows/wine
         --demo tests/demo/reference.demo --icons packaging/icons
+        --launcher PATH/TO/start_as_explorer.exe
         [--linux PATH/TO/LINUX/rimeholt] [--node PATH/TO/rimeholt_node.js] [--objdump OBJDUMP]
 
 The Wine prefix is the caller's (WINEPREFIX; make test-windows makes one for the run).
@@ -14,6 +15,7 @@ with the browser build's program (the page's WebAssembly, run by node).
 import argparse
 import os
 import re
+import select
 import shutil
 import struct
 import subprocess
@@ -21,6 +23,7 @@ import sys
 import tempfile
 import time
 import unittest
+import xml.etree.ElementTree as ElementTree
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
@@ -28,6 +31,7 @@ from xharness import (  # noqa: E402
     PICTURES, Game, XServer, equal_fraction, fill_with_broken_pictures, first_difference,
     game_environment, save_screenshot, wait_snowball, wait_until, white_reach)
 
+import pefile  # noqa: E402
 from PIL import Image  # noqa: E402
 from Xlib import X  # noqa: E402
 
@@ -92,6 +96,75 @@ def start(args=(), program=None, server="ours", cwd=None):
     return Game(ARGS.wine, server, cwd=cwd, env=env, args=[program or PROGRAM, *args])
 
 
+def windows_path(path):
+    """A Linux path as Windows programs under Wine name it: on drive Z:."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class StartedAsExplorer:
+    """The program started by tests/windows/start_as_explorer.cpp as Explorer, a shortcut or
+    a drop starts it: no console, no standard handles, a working folder of its own. Reads
+    the launcher's reports (the boxes shown, the console's lines, the status) as they come."""
+
+    def __init__(self, args, program=None, console_code_page=None, cwd=None):
+        folder = cwd or tempfile.mkdtemp(prefix="rimeholt-explorer-")
+        self.scratch = None if cwd else folder
+        options = ["--console", str(console_code_page)] if console_code_page else []
+        self.process = subprocess.Popen(
+            [ARGS.wine, ARGS.launcher, *options, "--seconds", "90", windows_path(folder),
+             windows_path(program or PROGRAM), *args],
+            env=wine_environment(SERVER.name), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE, start_new_session=True)
+        self.pending = b""
+
+    def report(self, timeout=120):
+        """The launcher's next report, as (what, [its fields decoded])."""
+        deadline = time.monotonic() + timeout
+        while b"\n" not in self.pending:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([self.process.stdout], [], [], left)[0]:
+                raise TimeoutError(f"no report from the launcher within {timeout} s")
+            chunk = os.read(self.process.stdout.fileno(), 4096)
+            if not chunk:
+                raise RuntimeError(f"the launcher ended ({self.process.wait()}) without a report; "
+                                   f"stderr: {self.process.stderr.read().decode('utf-8', 'replace')!r}")
+            self.pending += chunk
+        line, self.pending = self.pending.split(b"\n", 1)
+        what, *fields = line.decode("ascii").split(" ")
+        if what in ("box", "console"):
+            fields = ["" if field == "-" else bytes.fromhex(field).decode("utf-8") for field in fields]
+        return what, fields
+
+    def close_box(self):
+        self.process.stdin.write(b"close\n")
+        self.process.stdin.flush()
+
+    def end(self):
+        if self.process.poll() is None:
+            self.process.stdin.close()
+            try:
+                self.process.wait(timeout=120)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        for stream in (self.process.stdin, self.process.stdout, self.process.stderr):
+            if not stream.closed:
+                stream.close()
+        if self.scratch:
+            shutil.rmtree(self.scratch, ignore_errors=True)
+
+    def reports_to_the_end(self, on_box=None):
+        """Every report up to the status, each box closed once `on_box` has looked at it."""
+        reports = []
+        while not reports or reports[-1][0] not in ("status", "timeout"):
+            reports.append(self.report())
+            if reports[-1][0] == "box":
+                if on_box:
+                    on_box(*reports[-1][1])
+                self.close_box()
+        return reports
+
+
 def start_linux(args=(), server="ours"):
     server = SERVER if server == "ours" else server
     env = server.env if server is not None else game_environment()
@@ -146,6 +219,30 @@ class TheArchive(unittest.TestCase):
             self.assertIn("kernel32.dll", dlls)
             ours = [dll for dll in dlls if re.search(r"sdl|png|zlib|libz|stdc\+\+|gcc|pthread", dll)]
             self.assertEqual(ours, [], f"DLLs that do not come with Windows: {dlls}")
+
+    def test_the_programs_manifest_makes_it_dpi_aware_for_windows_10_and_11_with_long_utf8_paths(self):
+        program = pefile.PE(PROGRAM, fast_load=True)
+        program.parse_data_directories([pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_RESOURCE"]])
+        manifests = [entry for entry in program.DIRECTORY_ENTRY_RESOURCE.entries
+                     if entry.id == pefile.RESOURCE_TYPE["RT_MANIFEST"]]
+        self.assertEqual(len(manifests), 1, "no manifest in the program's resources")
+        # Resource 1: the manifest Windows reads when it starts the program.
+        (named,) = manifests[0].directory.entries
+        self.assertEqual(named.id, 1)
+        data = named.directory.entries[0].data.struct
+        root = ElementTree.fromstring(program.get_data(data.OffsetToData, data.Size))
+
+        def setting(name):
+            found = [element.text for element in root.iter() if element.tag.endswith("}" + name)]
+            self.assertEqual(len(found), 1, f"{name}: {found}")
+            return found[0]
+
+        self.assertEqual(setting("dpiAwareness"), "PerMonitorV2")
+        self.assertEqual(setting("dpiAware"), "true/pm")  # what Windows 8.1 and early 10 read
+        self.assertEqual(setting("longPathAware"), "true")
+        self.assertEqual(setting("activeCodePage"), "UTF-8")
+        systems = [element.get("Id") for element in root.iter() if element.tag.endswith("}supportedOS")]
+        self.assertEqual(systems, ["{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"], "Windows 10 and 11")
 
 
 class TheWindow(unittest.TestCase):
@@ -215,6 +312,76 @@ class TheWindow(unittest.TestCase):
         self.assertIn("coal.png", lines[0])
         self.assertTrue(lines[0].endswith("\n") and not lines[0].endswith("\r\n"), repr(lines[0]))
         self.assertEqual(SERVER.windows_named("Rimeholt"), [], "a window was left open")
+
+
+class FromExplorer(unittest.TestCase):
+    """What a player who started the game from Explorer, a shortcut or a drop sees when it
+    cannot play: every line it would print, in one box."""
+
+    def run_as_explorer(self, args, program=None, screenshot=None):
+        run = StartedAsExplorer(args, program=program)
+        self.addCleanup(run.end)
+
+        def look(title, text):
+            if screenshot:
+                windows = wait_until(lambda: SERVER.windows_named(title), 10, what="the box's window")
+                geometry = windows[0].get_geometry()
+                where = windows[0].translate_coords(SERVER.root, 0, 0)
+                save_screenshot(SERVER.grab(-where.x, -where.y, geometry.width, geometry.height), screenshot)
+        reports = run.reports_to_the_end(look)
+        boxes = [fields for what, fields in reports if what == "box"]
+        return boxes, reports[-1]
+
+    def test_each_failure_and_the_help_show_one_box_with_all_the_program_printed_and_keep_their_status(self):
+        missing_folder = os.path.join(tempfile.gettempdir(), "rimeholt no such folder", "game.demo")
+        cases = [
+            # (arguments, status, a line of the box)
+            (["--scale", "two"], 2, "rimeholt: --scale needs a whole number from 1 up, not 'two'"),
+            # The screen is 1024 x 768: the window's size is known once SDL runs.
+            (["--scale", "2"], 2, "rimeholt: --scale 2 does not fit on this screen; the largest that fits is 1"),
+            (["--play", windows_path(os.path.join(UNPACKED, "README.txt"))], 1, "README.txt: "),
+            # Run as root, as the tests may be, no folder refuses to be written: one that does
+            # not exist cannot be written into either.
+            (["--record", windows_path(missing_folder)], 1, "game.demo: cannot be created"),
+            (["--help"], 0, "usage: rimeholt [--scale N | --fullscreen] [--record FILE | --play FILE]"),
+            (["--version"], 0, "rimeholt "),
+        ]
+        for args, status, line in cases:
+            with self.subTest(args=args):
+                boxes, end = self.run_as_explorer(args, screenshot="windows_box_from_explorer.png"
+                                                  if args[0] == "--play" else None)
+                self.assertEqual(end, ("status", [str(status)]), boxes)
+                self.assertEqual(len(boxes), 1, boxes)
+                title, text = boxes[0]
+                self.assertEqual(title, "Rimeholt")
+                self.assertIn(line, text)
+                if args == ["--help"]:
+                    self.assertIn("--version        show the version and quit", text)
+
+    def test_a_missing_picture_shows_one_box_naming_it(self):
+        folder = os.path.join(tempfile.mkdtemp(prefix="rimeholt-missing-"), FOLDER_NAME)
+        self.addCleanup(shutil.rmtree, os.path.dirname(folder), True)
+        shutil.copytree(UNPACKED, folder)
+        os.remove(os.path.join(folder, "spider.png"))
+        boxes, end = self.run_as_explorer([], program=os.path.join(folder, "rimeholt.exe"))
+        self.assertEqual(end, ("status", ["1"]))
+        # One: the platform's own box for a failure is not shown beside the program's.
+        self.assertEqual(len(boxes), 1, boxes)
+        self.assertIn("rimeholt: cannot load a picture: ", boxes[0][1])
+        self.assertIn("spider.png", boxes[0][1])
+        self.assertEqual(SERVER.windows_named("Rimeholt"), [], "a window was left open")
+
+    def test_from_a_console_in_an_oem_code_page_a_name_in_any_language_reads_right(self):
+        # 850: the OEM code page of western Europe, where UTF-8's "ú" would read "├║".
+        demo = windows_path(os.path.join(tempfile.gettempdir(), "Público", "雪.demo"))
+        run = StartedAsExplorer(["--play", demo], console_code_page=850)
+        self.addCleanup(run.end)
+        reports = run.reports_to_the_end()
+        self.assertEqual([what for what, _ in reports if what == "box"], [], "a box beside the console")
+        lines = [fields[0] for what, fields in reports if what == "console"]
+        self.assertIn(f"rimeholt: {demo}: cannot be opened (No such file or directory)", lines)
+        # The console is left in the code page it had.
+        self.assertEqual(reports[-2:], [("codepage", ["850"]), ("status", ["1"])])
 
 
 class Demos(unittest.TestCase):
@@ -291,8 +458,10 @@ if __name__ == "__main__":
     parser.add_argument("--node", default="")
     parser.add_argument("--objdump", default="")
     parser.add_argument("--icons", required=True)
+    parser.add_argument("--launcher", required=True)
     ARGS, rest = parser.parse_known_args()
-    ARGS.zip, ARGS.wine, ARGS.demo, ARGS.icons = map(os.path.abspath, (ARGS.zip, ARGS.wine, ARGS.demo, ARGS.icons))
+    ARGS.zip, ARGS.wine, ARGS.demo, ARGS.icons, ARGS.launcher = map(
+        os.path.abspath, (ARGS.zip, ARGS.wine, ARGS.demo, ARGS.icons, ARGS.launcher))
     if ARGS.linux:
         ARGS.linux = os.path.abspath(ARGS.linux)
     if ARGS.node:
