@@ -47,6 +47,12 @@ SdlPlatform::SdlPlatform(WindowMode mode) : mode_(mode)
                            std::getenv("XDG_RUNTIME_DIR"))) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, videoDriversBut("wayland").c_str());
     }
+    // On Windows the window's icon is the program's own icon resource, 1 (rimeholt.rc).
+    // Without it SDL reads the icon from the program's file by a name it cuts at 260
+    // characters, and in a deeper folder the title bar shows the system's icon instead.
+    // (No small icon is named: Windows then takes the resource's own 16 x 16 picture for
+    // the title bar, where SDL would load the 32 x 32 one and have it shrunk.)
+    SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         fail(std::string("no display to open the window on (") + SDL_GetError() + ")");
     }
