@@ -49,6 +49,12 @@ std::string executableFolder()
     return error ? std::string(".") : program.parent_path().string();
 }
 
+std::string picturesAdvice(const std::string& folder)
+{
+    return "the game looks for its five pictures in " + folder +
+           ", beside the program: put them back there, or install the game again";
+}
+
 bool errorsShownInABox()
 {
     const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");

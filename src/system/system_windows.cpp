@@ -110,6 +110,15 @@ std::string executableFolder()
     return utf8FromWide(std::filesystem::path(name).parent_path().native());
 }
 
+// The usual cause: rimeholt.exe started from inside the zip, which Explorer opens like a
+// folder, or copied out of it alone.
+std::string picturesAdvice(const std::string& folder)
+{
+    return "the game looks for its five pictures in " + folder +
+           ", beside rimeholt.exe: unpack the whole archive (Extract All) and start rimeholt.exe in the unpacked "
+           "folder, not from inside the zip";
+}
+
 // From a console, or with its streams redirected, the line on standard error is read.
 // rimeholt.exe started from Explorer writes its standard error to a file shown in a box of
 // its own when it ends (streams_windows.cpp); only where that file could not be made is

@@ -3,13 +3,15 @@
 // line each, in UTF-8 given as hexadecimal so that any text survives:
 //   box TITLE TEXT   a message box of the program's has appeared; it is closed (its OK
 //                    pressed) once a line comes on standard input, or standard input ends
+//   window TITLE     with --hold-windows: another window of the program's has appeared;
+//                    the program is ended (status 1) once a line comes on standard input
 //   console LINE     with --console: a line of the console the program wrote to
 //   codepage N       with --console: the console's output code page once the program ended
 //   status N         the program's exit status
 // and ends with the program's status; with 125 when it could not start it, 124 when the
 // program ran past the time given.
 //
-//   start_as_explorer.exe [--console CODEPAGE] [--seconds N] FOLDER PROGRAM [ARGUMENT...]
+//   start_as_explorer.exe [--hold-windows] [--console CODEPAGE] [--seconds N] FOLDER PROGRAM [ARGUMENT...]
 //
 // With --console the program is started as from a command prompt in a console whose code
 // page is CODEPAGE (850, say: the OEM code page of western Europe), still without
@@ -91,17 +93,17 @@ std::wstring className(HWND window)
 
 struct Search {
     DWORD process;
-    std::vector<HWND> boxes;
+    std::vector<HWND> windows;
 };
 
-// A message box is a dialog (class #32770) of the program's, on the screen.
-BOOL CALLBACK collectBox(HWND window, LPARAM search)
+// The program's top-level windows on the screen; a message box is a dialog (class #32770).
+BOOL CALLBACK collectWindow(HWND window, LPARAM search)
 {
     auto* found = reinterpret_cast<Search*>(search);
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    if (process == found->process && IsWindowVisible(window) && className(window) == L"#32770") {
-        found->boxes.push_back(window);
+    if (process == found->process && IsWindowVisible(window)) {
+        found->windows.push_back(window);
     }
     return TRUE;
 }
@@ -125,20 +127,28 @@ void waitForALineOrTheEnd()
     std::fgets(line, sizeof line, stdin);
 }
 
-// Reports each box once, and closes it when the test says so.
-void watchBoxes(DWORD process, std::set<HWND>& seen)
+// Reports each window once; closes a box, or ends the program, when the test says so.
+void watchWindows(const PROCESS_INFORMATION& started, bool holdWindows, std::set<HWND>& seen)
 {
-    Search search{process, {}};
-    EnumWindows(collectBox, reinterpret_cast<LPARAM>(&search));
-    for (const HWND box : search.boxes) {
-        if (!seen.insert(box).second) {
+    Search search{started.dwProcessId, {}};
+    EnumWindows(collectWindow, reinterpret_cast<LPARAM>(&search));
+    for (const HWND window : search.windows) {
+        if (!seen.insert(window).second) {
+            continue;
+        }
+        if (className(window) != L"#32770") {
+            if (holdWindows) {
+                report("window " + hex(windowText(window)));
+                waitForALineOrTheEnd();
+                TerminateProcess(started.hProcess, 1);
+            }
             continue;
         }
         std::wstring text;
-        EnumChildWindows(box, collectText, reinterpret_cast<LPARAM>(&text));
-        report("box " + hex(windowText(box)) + " " + hex(text));
+        EnumChildWindows(window, collectText, reinterpret_cast<LPARAM>(&text));
+        report("box " + hex(windowText(window)) + " " + hex(text));
         waitForALineOrTheEnd();
-        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     }
 }
 
@@ -173,6 +183,10 @@ int wmain(int argc, wchar_t** argv)
     int first = 1;
     UINT codePage = 0;
     DWORD seconds = 120;
+    bool holdWindows = false;
+    for (; first + 1 < argc && std::wstring(argv[first]) == L"--hold-windows"; ++first) {
+        holdWindows = true;
+    }
     for (; first + 1 < argc && argv[first][0] == L'-'; first += 2) {
         const std::wstring option = argv[first];
         const unsigned long value = std::wcstoul(argv[first + 1], nullptr, 10);
@@ -186,8 +200,10 @@ int wmain(int argc, wchar_t** argv)
         }
     }
     if (argc - first < 2) {
-        std::fputs("usage: start_as_explorer.exe [--console CODEPAGE] [--seconds N] FOLDER PROGRAM [ARGUMENT...]\n",
-                   stderr);
+        std::fputs(
+            "usage: start_as_explorer.exe [--hold-windows] [--console CODEPAGE] [--seconds N] FOLDER PROGRAM "
+            "[ARGUMENT...]\n",
+            stderr);
         return 125;
     }
     std::wstring commandLine = quoted(argv[first + 1]);
@@ -226,7 +242,7 @@ int wmain(int argc, wchar_t** argv)
             report("timeout");
             return 124;
         }
-        watchBoxes(started.dwProcessId, seen);
+        watchWindows(started, holdWindows, seen);
     }
     DWORD status = 0;
     GetExitCodeProcess(started.hProcess, &status);

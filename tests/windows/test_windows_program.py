@@ -106,10 +106,11 @@ class StartedAsExplorer:
     a drop starts it: no console, no standard handles, a working folder of its own. Reads
     the launcher's reports (the boxes shown, the console's lines, the status) as they come."""
 
-    def __init__(self, args, program=None, console_code_page=None, cwd=None):
-        folder = cwd or tempfile.mkdtemp(prefix="rimeholt-explorer-")
-        self.scratch = None if cwd else folder
+    def __init__(self, args, program=None, console_code_page=None, hold_windows=False):
+        folder = self.scratch = tempfile.mkdtemp(prefix="rimeholt-explorer-")
         options = ["--console", str(console_code_page)] if console_code_page else []
+        if hold_windows:
+            options.insert(0, "--hold-windows")
         self.process = subprocess.Popen(
             [ARGS.wine, ARGS.launcher, *options, "--seconds", "90", windows_path(folder),
              windows_path(program or PROGRAM), *args],
@@ -131,11 +132,13 @@ class StartedAsExplorer:
             self.pending += chunk
         line, self.pending = self.pending.split(b"\n", 1)
         what, *fields = line.decode("ascii").split(" ")
-        if what in ("box", "console"):
-            fields = ["" if field == "-" else bytes.fromhex(field).decode("utf-8") for field in fields]
+        # The texts among the fields come in hexadecimal UTF-8, "-" when empty.
+        texts = {"box": 2, "console": 1, "window": 1}.get(what, 0)
+        fields[:texts] = ["" if field == "-" else bytes.fromhex(field).decode("utf-8") for field in fields[:texts]]
         return what, fields
 
     def close_box(self):
+        """Closes the box just reported (or ends the program whose window was reported)."""
         self.process.stdin.write(b"close\n")
         self.process.stdin.flush()
 
@@ -150,8 +153,7 @@ class StartedAsExplorer:
         for stream in (self.process.stdin, self.process.stdout, self.process.stderr):
             if not stream.closed:
                 stream.close()
-        if self.scratch:
-            shutil.rmtree(self.scratch, ignore_errors=True)
+        shutil.rmtree(self.scratch, ignore_errors=True)
 
     def reports_to_the_end(self, on_box=None):
         """Every report up to the status, each box closed once `on_box` has looked at it."""
@@ -367,9 +369,38 @@ class FromExplorer(unittest.TestCase):
         self.assertEqual(end, ("status", ["1"]))
         # One: the platform's own box for a failure is not shown beside the program's.
         self.assertEqual(len(boxes), 1, boxes)
-        self.assertIn("rimeholt: cannot load a picture: ", boxes[0][1])
-        self.assertIn("spider.png", boxes[0][1])
+        text = boxes[0][1]
+        self.assertIn("rimeholt: cannot load a picture: ", text)
+        self.assertIn("spider.png", text)
+        # Where it looked, and the usual cure: the program started from inside the zip.
+        self.assertIn(f"looks for its five pictures in {windows_path(folder)}, beside rimeholt.exe", text)
+        self.assertIn("unpack the whole archive", text)
         self.assertEqual(SERVER.windows_named("Rimeholt"), [], "a window was left open")
+
+    def test_the_games_window_shows_the_programs_own_icons_pixel_for_pixel(self):
+        # SDL is told the icon's resource: left to itself it reads the icon from the program's
+        # file by a name cut at 260 characters (a deeper folder gets the system's icon), and
+        # its small icon is not the 16 x 16 picture. (Wine starts no program from so deep a
+        # folder, so what is seen here is the icon itself.)
+        run = StartedAsExplorer([], hold_windows=True)
+        self.addCleanup(run.end)
+        self.assertEqual(run.report(), ("window", ["Rimeholt"]))
+        (window,) = SERVER.windows_named("Rimeholt")
+        # What the title bar and the task bar show: Wine puts the window's icons there.
+        icons = {}
+        values = list(window.get_full_property(SERVER.x.intern_atom("_NET_WM_ICON"), X.AnyPropertyType).value)
+        while values:
+            width, height, values = values[0], values[1], values[2:]
+            icons[(width, height)], values = values[:width * height], values[width * height:]
+        self.assertEqual(sorted(icons), [(16, 16), (32, 32)])
+        for (size, _), pixels in icons.items():
+            with Image.open(os.path.join(ARGS.icons, f"icon-{size}.png")) as picture:
+                expected = [alpha << 24 | red << 16 | green << 8 | blue
+                            for red, green, blue, alpha in picture.convert("RGBA").getdata()]
+            differ = sum(1 for shown, drawn in zip(pixels, expected) if shown != drawn)
+            self.assertEqual(differ, 0, f"{differ} of the {size} x {size} icon's pixels differ")
+        run.close_box()
+        self.assertEqual(run.report(), ("status", ["1"]))
 
     def test_from_a_console_in_an_oem_code_page_a_name_in_any_language_reads_right(self):
         # 850: the OEM code page of western Europe, where UTF-8's "ú" would read "├║".
