@@ -8,6 +8,10 @@ set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+# The folders of the sources and of the build are left out of the names the programs keep
+# (__FILE__ in assertions), so that a build holds no path of the machine it was made on.
+set(CMAKE_C_FLAGS_INIT "-ffile-prefix-map=${CMAKE_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}/=")
+set(CMAKE_CXX_FLAGS_INIT "${CMAKE_C_FLAGS_INIT}")
 # Every program links statically: libstdc++, libgcc and winpthreads go into the exe, which
 # then needs no DLL but Windows' own.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)

@@ -31,6 +31,11 @@ set_source_files_properties(${PROJECT_BINARY_DIR}/rimeholt.rc TARGET_DIRECTORY r
 target_sources(rimeholt PRIVATE ${PROJECT_BINARY_DIR}/rimeholt.rc ${PROJECT_SOURCE_DIR}/src/system/startup_windows.cpp)
 target_link_options(rimeholt PRIVATE -mwindows $<$<CONFIG:Release>:-s>)
 
+# The same sources give the same program wherever they are built: no folder of the machine
+# in it (windows-toolchain.cmake, and tools/windows/build-deps for the libraries) and no
+# time stamp in its header.
+target_link_options(rimeholt PRIVATE -Wl,--no-insert-timestamp)
+
 # ---------------------------------------------------------------------------------------
 # The archive.
 set(windows_zip_name rimeholt-${PROJECT_VERSION}-windows-x64)
