@@ -329,7 +329,13 @@ class FromExplorer(unittest.TestCase):
                 windows = wait_until(lambda: SERVER.windows_named(title), 10, what="the box's window")
                 geometry = windows[0].get_geometry()
                 where = windows[0].translate_coords(SERVER.root, 0, 0)
-                save_screenshot(SERVER.grab(-where.x, -where.y, geometry.width, geometry.height), screenshot)
+
+                def drawn():
+                    # Its window may be on the screen a moment before its text and icon.
+                    shot = SERVER.grab(-where.x, -where.y, geometry.width, geometry.height)
+                    colours = shot.getcolors(256)
+                    return shot if colours is None or len(colours) > 2 else None
+                save_screenshot(wait_until(drawn, 10, what="the box to be drawn"), screenshot)
         reports = run.reports_to_the_end(look)
         boxes = [fields for what, fields in reports if what == "box"]
         return boxes, reports[-1]
