@@ -175,50 +175,59 @@ void reportConsole()
     CloseHandle(screen);
 }
 
-}  // namespace
-
-int wmain(int argc, wchar_t** argv)
-{
-    _setmode(_fileno(stdout), _O_BINARY);
-    int first = 1;
-    UINT codePage = 0;
+struct Options {
+    UINT codePage = 0;  // with --console
     DWORD seconds = 120;
     bool holdWindows = false;
-    for (; first + 1 < argc && std::wstring(argv[first]) == L"--hold-windows"; ++first) {
-        holdWindows = true;
-    }
-    for (; first + 1 < argc && argv[first][0] == L'-'; first += 2) {
+    const wchar_t* folder = nullptr;
+    std::wstring commandLine;  // the program and its arguments
+};
+
+bool parse(int argc, wchar_t** argv, Options& options)
+{
+    int first = 1;
+    for (; first < argc && argv[first][0] == L'-'; ++first) {
         const std::wstring option = argv[first];
-        const unsigned long value = std::wcstoul(argv[first + 1], nullptr, 10);
-        if (option == L"--console") {
-            codePage = static_cast<UINT>(value);
-        } else if (option == L"--seconds") {
-            seconds = static_cast<DWORD>(value);
+        if (option == L"--hold-windows") {
+            options.holdWindows = true;
+        } else if ((option == L"--console" || option == L"--seconds") && first + 1 < argc) {
+            const unsigned long value = std::wcstoul(argv[++first], nullptr, 10);
+            if (option == L"--console") {
+                options.codePage = static_cast<UINT>(value);
+            } else {
+                options.seconds = static_cast<DWORD>(value);
+            }
         } else {
             std::fprintf(stderr, "start_as_explorer: unknown option %ls\n", option.c_str());
-            return 125;
+            return false;
         }
     }
     if (argc - first < 2) {
         std::fputs(
-            "usage: start_as_explorer.exe [--hold-windows] [--console CODEPAGE] [--seconds N] FOLDER PROGRAM "
-            "[ARGUMENT...]\n",
+            "usage: start_as_explorer.exe [--hold-windows] [--console CODEPAGE] [--seconds N] FOLDER "
+            "PROGRAM [ARGUMENT...]\n",
             stderr);
-        return 125;
+        return false;
     }
-    std::wstring commandLine = quoted(argv[first + 1]);
+    options.folder = argv[first];
+    options.commandLine = quoted(argv[first + 1]);
     for (int i = first + 2; i < argc; ++i) {
-        commandLine += L" " + quoted(argv[i]);
+        options.commandLine += L" " + quoted(argv[i]);
     }
+    return true;
+}
 
+// Starts the program as Explorer does, or as cmd.exe does in a console of the code page.
+bool start(Options& options, PROCESS_INFORMATION& started)
+{
     DWORD flags = DETACHED_PROCESS;
-    if (codePage != 0) {
+    if (options.codePage != 0) {
         // A console of our own, as cmd.exe has, that the program may attach to.
         FreeConsole();  // Wine gives a program started from Linux a console of its own
-        if (AllocConsole() == 0 || SetConsoleOutputCP(codePage) == 0 || SetConsoleCP(codePage) == 0) {
-            std::fprintf(stderr, "start_as_explorer: no console with code page %u (error %lu)\n", codePage,
+        if (AllocConsole() == 0 || SetConsoleOutputCP(options.codePage) == 0 || SetConsoleCP(options.codePage) == 0) {
+            std::fprintf(stderr, "start_as_explorer: no console with code page %u (error %lu)\n", options.codePage,
                          GetLastError());
-            return 125;
+            return false;
         }
         flags = 0;
     }
@@ -226,28 +235,40 @@ int wmain(int argc, wchar_t** argv)
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    PROCESS_INFORMATION started{};
-    if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr, argv[first], &startup,
-                       &started) == 0) {
-        std::fprintf(stderr, "start_as_explorer: cannot start %ls (error %lu)\n", argv[first + 1], GetLastError());
-        return 125;
+    if (CreateProcessW(nullptr, options.commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr, options.folder,
+                       &startup, &started) == 0) {
+        std::fprintf(stderr, "start_as_explorer: cannot start %ls (error %lu)\n", options.commandLine.c_str(),
+                     GetLastError());
+        return false;
     }
     CloseHandle(started.hThread);
+    return true;
+}
 
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    _setmode(_fileno(stdout), _O_BINARY);
+    Options options;
+    PROCESS_INFORMATION started{};
+    if (!parse(argc, argv, options) || !start(options, started)) {
+        return 125;
+    }
     std::set<HWND> seen;
-    const ULONGLONG end = GetTickCount64() + ULONGLONG{seconds} * 1000;
+    const ULONGLONG end = GetTickCount64() + ULONGLONG{options.seconds} * 1000;
     while (WaitForSingleObject(started.hProcess, 20) == WAIT_TIMEOUT) {
         if (GetTickCount64() > end) {
             TerminateProcess(started.hProcess, 124);
             report("timeout");
             return 124;
         }
-        watchWindows(started, holdWindows, seen);
+        watchWindows(started, options.holdWindows, seen);
     }
     DWORD status = 0;
     GetExitCodeProcess(started.hProcess, &status);
     CloseHandle(started.hProcess);
-    if (codePage != 0) {
+    if (options.codePage != 0) {
         reportConsole();
         report("codepage " + std::to_string(GetConsoleOutputCP()));
     }
