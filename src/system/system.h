@@ -31,10 +31,10 @@ bool emptyIfOnDisk(std::FILE* file);
 // The folder the running program lies in, in UTF-8; "." when it cannot be found.
 std::string executableFolder();
 
-// What to tell a player whose game cannot load one of its pictures from `folder` (in
-// UTF-8): where the five pictures must lie, and the usual cure on this system. One line,
-// no full stop, to follow the failure's own words.
-std::string picturesAdvice(const std::string& folder);
+// What to tell a player whose game cannot load one of its pictures (the failure names its
+// path): where the five pictures must lie, and the usual cure on this system. One line, no
+// full stop, to follow the failure's own words.
+std::string picturesAdvice();
 
 // Whether a failure should be shown in a message box as well as on standard error: on a
 // Linux desktop session, where nobody may read standard error, and on Windows when the

@@ -49,10 +49,9 @@ std::string executableFolder()
     return error ? std::string(".") : program.parent_path().string();
 }
 
-std::string picturesAdvice(const std::string& folder)
+std::string picturesAdvice()
 {
-    return "the game looks for its five pictures in " + folder +
-           ", beside the program: put them back there, or install the game again";
+    return "the game's five pictures lie beside the program: put them back there, or install the game again";
 }
 
 bool errorsShownInABox()

@@ -112,11 +112,10 @@ std::string executableFolder()
 
 // The usual cause: rimeholt.exe started from inside the zip, which Explorer opens like a
 // folder, or copied out of it alone.
-std::string picturesAdvice(const std::string& folder)
+std::string picturesAdvice()
 {
-    return "the game looks for its five pictures in " + folder +
-           ", beside rimeholt.exe: unpack the whole archive (Extract All) and start rimeholt.exe in the unpacked "
-           "folder, not from inside the zip";
+    return "the game's five pictures lie beside rimeholt.exe: unpack the whole archive (Extract All) and start "
+           "rimeholt.exe in the unpacked folder, not from inside the zip";
 }
 
 // From a console, or with its streams redirected, the line on standard error is read.

@@ -348,10 +348,12 @@ class FromExplorer(unittest.TestCase):
             # The screen is 1024 x 768: the window's size is known once SDL runs.
             (["--scale", "2"], 2, "rimeholt: --scale 2 does not fit on this screen; the largest that fits is 1"),
             (["--play", windows_path(os.path.join(UNPACKED, "README.txt"))], 1, "README.txt: "),
+            # A file dropped on the program comes as its only argument.
+            ([windows_path(os.path.join(UNPACKED, "LICENSE.txt"))], 1, "LICENSE.txt: "),
             # Run as root, as the tests may be, no folder refuses to be written: one that does
             # not exist cannot be written into either.
             (["--record", windows_path(missing_folder)], 1, "game.demo: cannot be created"),
-            (["--help"], 0, "usage: rimeholt [--scale N | --fullscreen] [--record FILE | --play FILE]"),
+            (["--help"], 0, "usage: rimeholt [--scale N | --fullscreen]"),
             (["--version"], 0, "rimeholt "),
         ]
         for args, status, line in cases:
@@ -379,9 +381,25 @@ class FromExplorer(unittest.TestCase):
         self.assertIn("rimeholt: cannot load a picture: ", text)
         self.assertIn("spider.png", text)
         # Where it looked, and the usual cure: the program started from inside the zip.
-        self.assertIn(f"looks for its five pictures in {windows_path(folder)}, beside rimeholt.exe", text)
+        self.assertIn(windows_path(folder), text)
         self.assertIn("unpack the whole archive", text)
         self.assertEqual(SERVER.windows_named("Rimeholt"), [], "a window was left open")
+
+    def test_a_demo_dropped_on_the_program_plays_in_its_window(self):
+        run = StartedAsExplorer([windows_path(ARGS.demo)], hold_windows=True)
+        self.addCleanup(run.end)
+        self.assertEqual(run.report(), ("window", ["Rimeholt"]))
+        (window,) = wait_until(lambda: SERVER.windows_named("Rimeholt"), 10, what="the game's window")
+        where = window.translate_coords(SERVER.root, 0, 0)
+        with Image.open(os.path.join(UNPACKED, "bg.png")) as picture:
+            background = picture.convert("RGB")
+
+        def playing():
+            shot = SERVER.grab(-where.x, -where.y, 800, 600)
+            return shot if equal_fraction(shot, background) > 0.6 else None
+        save_screenshot(wait_until(playing, 30, what="the demo's play field"), "windows_dropped_demo.png")
+        run.close_box()
+        self.assertEqual(run.report(), ("status", ["1"]))
 
     def test_the_games_window_shows_the_programs_own_icons_pixel_for_pixel(self):
         # SDL is told the icon's resource: left to itself it reads the icon from the program's

@@ -104,7 +104,7 @@ Image SdlPlatform::loadImage(const std::string& path)
     try {
         return loadPng(path);
     } catch (const ImageError& error) {
-        fail(std::string("cannot load a picture: ") + error.what() + "; " + picturesAdvice(executableFolder()));
+        fail(std::string("cannot load a picture: ") + error.what() + "; " + picturesAdvice());
     }
 }
 
