@@ -2,10 +2,12 @@
 // as a platform would, then asked what the game asks.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "platform/input_state.h"
+#include "platform/platform.h"
 
 namespace rimeholt {
 namespace {
@@ -188,6 +190,364 @@ TEST(InputState, WaitsSeePressesThatFlushesAndFocusChangesDoNotUndo)
     input.focusChanged();
     EXPECT_EQ(input.keyPresses(), 1u);
     EXPECT_EQ(input.lastKey(), 'Q');
+}
+
+// A player who steers: the pointer starts at (400, 300), then `events` come, with steps
+// taken one frame apart (17 ms) by the platform's `step` wherever the events call it.
+struct Steering {
+    InputState input;
+    std::int64_t clock = 0;
+
+    explicit Steering(bool withKeys = true)
+    {
+        input.steerWithKeys(withKeys);
+        input.pointerMoved(400, 300);
+    }
+    void frames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            clock += 17;
+            input.step(clock);
+        }
+    }
+    void hold(int code, int count)
+    {
+        input.keyPressed(code);
+        frames(count);
+        input.keyReleased(code);
+    }
+};
+
+TEST(InputState, ArrowsMoveThePointerAStepAFrameFasterTheLongerTheyAreHeldInsideTheArea)
+{
+    using Play = std::function<void(Steering&)>;
+    struct Case {
+        const char* rule;
+        bool withKeys;
+        Play play;
+        int x;
+        int y;
+    };
+    const std::vector<Case> cases{
+        {"without keyboard play the arrows are keys only", false, [](Steering& s) { s.hold(key::right, 10); }, 400,
+         300},
+        {"held: 2 pixels a frame, a pixel more every 4 frames", true, [](Steering& s) { s.hold(key::right, 10); },
+         400 + 2 * 4 + 3 * 4 + 4 * 2, 300},
+        {"held long: no more than 12 pixels a frame", true, [](Steering& s) { s.hold(key::down, 60); }, 400, 599},
+        {"the fastest step reached after 40 frames", true,
+         [](Steering& s) {
+             s.input.pointerMoved(0, 0);
+             s.hold(key::right, 41);
+         },
+         4 * (2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10 + 11) + 12, 0},
+        {"each way on its own", true, [](Steering& s) { s.hold(key::left, 1); }, 398, 300},
+        {"up", true, [](Steering& s) { s.hold(key::up, 2); }, 400, 296},
+        {"two arrows at once go aslant", true,
+         [](Steering& s) {
+             s.input.keyPressed(key::up);
+             s.input.keyPressed(key::left);
+             s.frames(3);
+         },
+         394, 294},
+        {"opposite arrows cancel", true,
+         [](Steering& s) {
+             s.input.keyPressed(key::left);
+             s.input.keyPressed(key::right);
+             s.frames(5);
+         },
+         400, 300},
+        {"a tap between two frames moves one step", true,
+         [](Steering& s) {
+             s.input.keyPressed(key::right);
+             s.input.keyReleased(key::right);
+             s.frames(3);
+         },
+         402, 300},
+        {"auto-repeat is no tap", true,
+         [](Steering& s) {
+             s.input.keyPressed(key::right);
+             s.frames(1);
+             s.input.keyPressed(key::right, true);
+             s.input.keyReleased(key::right);
+             s.frames(2);
+         },
+         402, 300},
+        {"Shift: one pixel a step, however long held", true,
+         [](Steering& s) {
+             s.input.keyPressed(key::shift);
+             s.hold(key::left, 30);
+         },
+         370, 300},
+        {"let go, the speed starts again from the first step", true,
+         [](Steering& s) {
+             s.hold(key::right, 8);
+             s.frames(1);
+             s.hold(key::right, 1);
+         },
+         400 + 20 + 2, 300},
+        {"a second step in the same frame is not taken", true,
+         [](Steering& s) {
+             s.input.keyPressed(key::right);
+             s.input.step(100);
+             s.input.step(105);
+             s.input.step(111);
+             s.input.step(116);
+         },
+         404, 300},
+        {"the right and bottom edges hold it inside the area", true,
+         [](Steering& s) {
+             s.input.pointerMoved(795, 597);
+             s.input.keyPressed(key::right);
+             s.input.keyPressed(key::down);
+             s.frames(10);
+         },
+         799, 599},
+        {"the left and top edges too", true,
+         [](Steering& s) {
+             s.input.pointerMoved(3, 1);
+             s.input.keyPressed(key::left);
+             s.input.keyPressed(key::up);
+             s.frames(10);
+         },
+         0, 0},
+        {"a pointer dragged beyond the edge comes back inside at the first step", true,
+         [](Steering& s) {
+             s.input.pointerMoved(-40, 650);
+             s.hold(key::right, 1);
+         },
+         0, 599},
+        {"the mouse moves it from wherever it was steered", true,
+         [](Steering& s) {
+             s.hold(key::right, 5);
+             s.input.pointerMoved(10, 20);
+             s.frames(5);
+         },
+         10, 20},
+        {"flushing the keys lets go of a held arrow", true,
+         [](Steering& s) {
+             s.input.keyPressed(key::right);
+             s.frames(1);
+             s.input.flushKeys();
+             s.frames(5);
+         },
+         402, 300},
+        {"a tap before a flush of the keys is gone too", true,
+         [](Steering& s) {
+             s.input.keyPressed(key::right);
+             s.input.keyReleased(key::right);
+             s.input.flushKeys();
+             s.frames(2);
+         },
+         400, 300},
+        {"a change of focus lets go", true,
+         [](Steering& s) {
+             s.input.keyPressed(key::down);
+             s.frames(1);
+             s.input.focusChanged();
+             s.frames(5);
+         },
+         400, 302},
+        {"flushing the mouse keeps the arrows", true,
+         [](Steering& s) {
+             s.input.keyPressed(key::down);
+             s.frames(1);
+             s.input.flushMouse();
+             s.frames(1);
+         },
+         400, 304},
+        {"the pad's arrows steer without keyboard play", false,
+         [](Steering& s) {
+             s.input.padPressed(pad::left);
+             s.frames(5);
+         },
+         400 - 11, 300},
+    };
+    for (const Case& c : cases) {
+        Steering steering(c.withKeys);
+        c.play(steering);
+        EXPECT_EQ(steering.input.mouseX(), c.x) << c.rule;
+        EXPECT_EQ(steering.input.mouseY(), c.y) << c.rule;
+    }
+}
+
+TEST(InputState, TheStickMovesThePointerFasterTheFurtherItIsTilted)
+{
+    struct Case {
+        const char* rule;
+        int stickX;
+        int stickY;
+        int frames;
+        int x;
+        int y;
+    };
+    const std::vector<Case> cases{
+        {"at rest", 0, 0, 10, 400, 300},
+        {"within the dead zone", InputState::deadZone, -InputState::deadZone, 10, 400, 300},
+        {"full tilt: 12 pixels a frame", pad::stickReach, 0, 10, 520, 300},
+        {"the far end of the other way", 0, -32768, 10, 400, 180},
+        // Half way from the dead zone to the end: a quarter of the speed, 3 pixels a frame
+        // less the rounding of 256ths.
+        {"half tilted", InputState::deadZone + (pad::stickReach - InputState::deadZone) / 2, 0, 8, 423, 300},
+        // Just past the dead zone: a twelfth of a pixel a frame, 4 pixels in a second.
+        {"slightly tilted", 0, InputState::deadZone + 2000, 60, 400, 304},
+    };
+    for (const Case& c : cases) {
+        Steering steering;
+        steering.input.padStick(c.stickX, c.stickY);
+        steering.frames(c.frames);
+        EXPECT_EQ(steering.input.mouseX(), c.x) << c.rule;
+        EXPECT_EQ(steering.input.mouseY(), c.y) << c.rule;
+    }
+}
+
+TEST(InputState, AStickLetGoOfOrFlushedStopsThePointer)
+{
+    Steering steering;
+    steering.input.padStick(pad::stickReach, 0);
+    steering.frames(1);
+    EXPECT_TRUE(steering.input.steering());
+    steering.input.padStick(100, 0);
+    steering.frames(3);
+    EXPECT_EQ(steering.input.mouseX(), 412);
+    EXPECT_FALSE(steering.input.steering());
+
+    steering.input.padStick(0, pad::stickReach);
+    steering.input.focusChanged();
+    steering.frames(3);
+    EXPECT_EQ(steering.input.mouseY(), 300) << "a change of focus lets go of the stick";
+}
+
+TEST(InputState, SteeringSaysWhenTheWaitsMustWakeAndWhoMovedThePointerLast)
+{
+    Steering steering;
+    EXPECT_FALSE(steering.input.steering());
+    EXPECT_FALSE(steering.input.pointerSteered());
+    steering.input.keyPressed(key::up);
+    steering.input.keyReleased(key::up);
+    EXPECT_TRUE(steering.input.steering()) << "a tap not yet stepped";
+    steering.frames(1);
+    EXPECT_FALSE(steering.input.steering());
+    EXPECT_TRUE(steering.input.pointerSteered());
+    steering.input.pointerMoved(5, 5);
+    EXPECT_FALSE(steering.input.pointerSteered()) << "the mouse moved it since";
+
+    Steering withoutKeys(false);
+    withoutKeys.input.keyPressed(key::up);
+    EXPECT_FALSE(withoutKeys.input.steering());
+}
+
+TEST(InputState, SpaceAndThePadsAAreTheLeftButtonHeldWhileHeld)
+{
+    struct Case {
+        const char* rule;
+        bool withKeys;
+        Events events;
+        bool leftHeld;
+        std::uint64_t buttonPresses;
+    };
+    const std::vector<Case> cases{
+        {"Space without keyboard play is a key only", false, [](InputState& in) { in.keyPressed(key::space); }, false,
+         0},
+        {"Space held", true, [](InputState& in) { in.keyPressed(key::space); }, true, 1},
+        {"Space held with auto-repeat is one press", true,
+         [](InputState& in) {
+             in.keyPressed(key::space);
+             in.keyPressed(key::space, true);
+             in.keyPressed(key::space, true);
+         },
+         true, 1},
+        {"Space released", true,
+         [](InputState& in) {
+             in.keyPressed(key::space);
+             in.keyReleased(key::space);
+         },
+         false, 1},
+        {"A held, without keyboard play too", false, [](InputState& in) { in.padPressed(pad::a); }, true, 1},
+        {"A released", false,
+         [](InputState& in) {
+             in.padPressed(pad::a);
+             in.padReleased(pad::a);
+         },
+         false, 1},
+        {"held by the mouse and Space, let go by Space: the mouse still holds it", true,
+         [](InputState& in) {
+             in.buttonPressed(MouseButton::left);
+             in.keyPressed(key::space);
+             in.keyReleased(key::space);
+         },
+         true, 2},
+        {"held by Space and A, let go by the mouse: still held", true,
+         [](InputState& in) {
+             in.keyPressed(key::space);
+             in.padPressed(pad::a);
+             in.buttonReleased(MouseButton::left);
+             in.padReleased(pad::a);
+         },
+         true, 2},
+        {"flushing the mouse lets go of Space's button", true,
+         [](InputState& in) {
+             in.keyPressed(key::space);
+             in.flushMouse();
+         },
+         false, 1},
+        {"Space held through a flush of the mouse holds it again only when pressed anew", true,
+         [](InputState& in) {
+             in.keyPressed(key::space);
+             in.flushMouse();
+             in.keyPressed(key::space, true);
+             in.keyPressed(key::space);
+         },
+         false, 1},
+        {"a change of focus lets go of A", false,
+         [](InputState& in) {
+             in.padPressed(pad::a);
+             in.focusChanged();
+         },
+         false, 1},
+        {"the pad's other buttons are no mouse button", false,
+         [](InputState& in) {
+             for (const int button : {pad::b, pad::x, pad::y, pad::menu, pad::view, pad::leftShoulder}) {
+                 in.padPressed(button);
+             }
+         },
+         false, 0},
+    };
+    for (const Case& c : cases) {
+        InputState input;
+        input.steerWithKeys(c.withKeys);
+        c.events(input);
+        EXPECT_EQ(input.mouseDown(MouseButton::left), c.leftHeld) << c.rule;
+        EXPECT_EQ(input.buttonPresses(), c.buttonPresses) << c.rule;
+        EXPECT_FALSE(input.mouseDown(MouseButton::right)) << c.rule;
+    }
+}
+
+TEST(InputState, ThePadsXBAndViewAreTheGamesKeysAndEveryButtonIsAKeyForTheWaits)
+{
+    struct Case {
+        int button;
+        int gameKey;  // 0: none
+    };
+    const std::vector<Case> cases{
+        {pad::x, key::digit1}, {pad::b, key::digit2}, {pad::view, key::escape}, {pad::a, 0}, {pad::y, 0},
+        {pad::menu, 0},        {pad::up, 0},          {pad::rightTrigger, 0},
+    };
+    for (const Case& c : cases) {
+        InputState input;
+        input.padPressed(c.button);
+        input.padPressed(c.button);  // still held: no second press
+        EXPECT_GE(input.keyPresses(), 1u) << c.button;
+        EXPECT_EQ(input.keyHit(c.button), 1) << c.button << ": a key of its own";
+        for (const int gameKey : {key::digit1, key::digit2, key::escape}) {
+            EXPECT_EQ(input.keyHit(gameKey), gameKey == c.gameKey ? 1 : 0) << c.button << " as key " << gameKey;
+        }
+        input.padReleased(c.button);
+        input.padPressed(c.button);
+        EXPECT_EQ(input.keyHit(c.button), 1) << c.button << ": pressed again after its release";
+        if (c.gameKey != 0) {
+            EXPECT_EQ(input.keyHit(c.gameKey), 1) << c.button << ": its game key pressed again";
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,11 @@
 #include "platform/input_state.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "draw/canvas.h"
+#include "platform/platform.h"
+
 namespace rimeholt {
 
 void InputState::keyPressed(int code, bool repeat)
@@ -11,36 +17,202 @@ void InputState::keyPressed(int code, bool repeat)
     ++keyHits_[code];
     ++keyPresses_;
     lastKey_ = code;
+    if (const std::optional<Way> way = wayOf(code)) {
+        tapped_[*way] = true;
+    }
+    if (steerWithKeys_ && code == key::space) {
+        hold(MouseButton::left, byKeys);
+    }
 }
 
 void InputState::keyReleased(int code)
 {
-    if (isKeyCode(code)) {
-        keyHeld_[code] = false;
+    if (!isKeyCode(code)) {
+        return;
+    }
+    keyHeld_[code] = false;
+    if (code == key::space) {
+        letGo(MouseButton::left, byKeys);
     }
 }
 
 void InputState::buttonPressed(MouseButton button)
 {
-    buttonHeld_[index(button)] = true;
+    buttonHeld_[index(button)] |= byMouse;
     ++buttonPresses_;
 }
 
 void InputState::buttonReleased(MouseButton button)
 {
-    buttonHeld_[index(button)] = false;
+    letGo(button, byMouse);
+}
+
+void InputState::hold(MouseButton button, Holder holder)
+{
+    std::uint8_t& held = buttonHeld_[index(button)];
+    if ((held & holder) == 0) {
+        held |= holder;
+        ++buttonPresses_;
+    }
+}
+
+void InputState::letGo(MouseButton button, Holder holder)
+{
+    buttonHeld_[index(button)] &= static_cast<std::uint8_t>(~holder);
 }
 
 void InputState::pointerMoved(int x, int y)
 {
     mouseX_ = x;
     mouseY_ = y;
+    pointerSteered_ = false;
+    stickRestX_ = 0;
+    stickRestY_ = 0;
 }
 
 void InputState::focusChanged()
 {
     flushKeys();
     flushMouse();
+}
+
+// Each button is a key of its own first; some also stand for the mouse's left button or
+// for one of the game's keys.
+void InputState::padPressed(int button)
+{
+    if (!isKeyCode(button) || keyHeld_[button]) {
+        return;
+    }
+    keyPressed(button);
+    switch (button) {
+    case pad::a: hold(MouseButton::left, byPad); break;
+    case pad::x: keyPressed(key::digit1); break;
+    case pad::b: keyPressed(key::digit2); break;
+    case pad::view: keyPressed(key::escape); break;
+    default: break;
+    }
+}
+
+void InputState::padReleased(int button)
+{
+    if (!isKeyCode(button)) {
+        return;
+    }
+    keyReleased(button);
+    switch (button) {
+    case pad::a: letGo(MouseButton::left, byPad); break;
+    case pad::x: keyReleased(key::digit1); break;
+    case pad::b: keyReleased(key::digit2); break;
+    case pad::view: keyReleased(key::escape); break;
+    default: break;
+    }
+}
+
+void InputState::padStick(int x, int y)
+{
+    stickX_ = x;
+    stickY_ = y;
+}
+
+std::optional<InputState::Way> InputState::wayOf(int code) const
+{
+    switch (code) {
+    case pad::left: return toLeft;
+    case pad::right: return toRight;
+    case pad::up: return toUp;
+    case pad::down: return toDown;
+    default: break;
+    }
+    if (!steerWithKeys_) {
+        return std::nullopt;
+    }
+    switch (code) {
+    case key::left: return toLeft;
+    case key::right: return toRight;
+    case key::up: return toUp;
+    case key::down: return toDown;
+    default: return std::nullopt;
+    }
+}
+
+bool InputState::wayHeld(Way way) const
+{
+    static constexpr std::array<int, 4> arrowKeys{key::left, key::right, key::up, key::down};
+    static constexpr std::array<int, 4> padArrows{pad::left, pad::right, pad::up, pad::down};
+    return keyHeld_[padArrows[way]] || (steerWithKeys_ && keyHeld_[arrowKeys[way]]);
+}
+
+bool InputState::steering() const
+{
+    for (const Way way : {toLeft, toRight, toUp, toDown}) {
+        if (wayHeld(way) || tapped_[way]) {
+            return true;
+        }
+    }
+    return stickSpeed(stickX_) != 0 || stickSpeed(stickY_) != 0;
+}
+
+void InputState::step(std::int64_t milliseconds)
+{
+    if (!steering()) {
+        lastStep_.reset();
+        stepsHeld_ = 0;
+        return;
+    }
+    // (A clock that went back starts the frames anew.)
+    if (lastStep_ && milliseconds >= *lastStep_ && milliseconds - *lastStep_ < shortestStepGap) {
+        return;
+    }
+    lastStep_ = milliseconds;
+
+    const bool fine = steerWithKeys_ && keyHeld_[key::shift];
+    const int arrowStep = fine ? 1 : std::min(fastestStep, firstStep + stepsHeld_ / stepsToSpeedUp);
+    auto moves = [&](Way way) { return wayHeld(way) || tapped_[way] ? arrowStep : 0; };
+    int dx = moves(toRight) - moves(toLeft);
+    int dy = moves(toDown) - moves(toUp);
+    const bool held = wayHeld(toLeft) || wayHeld(toRight) || wayHeld(toUp) || wayHeld(toDown);
+    stepsHeld_ = held ? stepsHeld_ + 1 : 0;
+    tapped_.fill(false);
+
+    stickRestX_ += stickSpeed(stickX_);
+    stickRestY_ += stickSpeed(stickY_);
+    dx += stickRestX_ / 256;
+    dy += stickRestY_ / 256;
+    stickRestX_ %= 256;
+    stickRestY_ %= 256;
+    steerBy(dx, dy);
+}
+
+int InputState::stickSpeed(int axis)
+{
+    const std::int64_t tilt = std::min(std::abs(axis), pad::stickReach) - deadZone;
+    if (tilt <= 0) {
+        return 0;
+    }
+    const std::int64_t reach = pad::stickReach - deadZone;
+    const auto speed = static_cast<int>(std::int64_t{fastestStep} * 256 * tilt * tilt / (reach * reach));
+    return axis < 0 ? -speed : speed;
+}
+
+void InputState::steerBy(int dx, int dy)
+{
+    if (dx == 0 && dy == 0) {
+        return;
+    }
+    mouseX_ = std::clamp(mouseX_ + dx, 0, Canvas::width - 1);
+    mouseY_ = std::clamp(mouseY_ + dy, 0, Canvas::height - 1);
+    pointerSteered_ = true;
+}
+
+void InputState::letGoOfSteering()
+{
+    tapped_.fill(false);
+    stepsHeld_ = 0;
+    lastStep_.reset();
+    stickX_ = 0;
+    stickY_ = 0;
+    stickRestX_ = 0;
+    stickRestY_ = 0;
 }
 
 int InputState::keyHit(int code)
@@ -55,13 +227,14 @@ int InputState::keyHit(int code)
 
 void InputState::flushMouse()
 {
-    buttonHeld_.fill(false);
+    buttonHeld_.fill(0);
 }
 
 void InputState::flushKeys()
 {
     keyHits_.fill(0);
     keyHeld_.fill(false);
+    letGoOfSteering();
 }
 
 }  // namespace rimeholt
