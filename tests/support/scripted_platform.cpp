@@ -111,6 +111,7 @@ void ScriptedPlatform::flip()
 {
     clock_ += frameWork_;
     clock_ = pacer_.showTime(clock_);
+    input_.step(clock_);
     flipTimes_.push_back(clock_);
     ++flips_;
     if (afterFlip) {
@@ -124,26 +125,6 @@ void ScriptedPlatform::sleep(int milliseconds)
         duringSleep(milliseconds);
     }
     clock_ += milliseconds;
-}
-
-bool ScriptedPlatform::mouseDown(MouseButton button)
-{
-    return input_.mouseDown(button);
-}
-
-int ScriptedPlatform::keyHit(int keyCode)
-{
-    return input_.keyHit(keyCode);
-}
-
-void ScriptedPlatform::flushMouse()
-{
-    input_.flushMouse();
-}
-
-void ScriptedPlatform::flushKeys()
-{
-    input_.flushKeys();
 }
 
 void ScriptedPlatform::waitMouse()

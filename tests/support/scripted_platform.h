@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/pacer.h"
-#include "platform/platform.h"
+#include "platform/platform_base.h"
 
 namespace rimeholt::testing {
 
@@ -30,7 +30,7 @@ public:
 // a 50 x 100 carrot with one opaque row, a 100 x 100 spider block.
 std::map<std::string, Image> fixtureImages();
 
-class ScriptedPlatform : public Platform {
+class ScriptedPlatform : public PlatformBase {
 public:
     explicit ScriptedPlatform(std::map<std::string, Image> images = fixtureImages());
 
@@ -43,6 +43,12 @@ public:
     void moveMouse(int x, int y);
     // Losing the focus; the input state discards all input, as on every platform.
     void loseFocus();
+    // Keyboard play (the arrows steer the pointer, Space is the left button), and a
+    // gamepad's buttons (pad::a ...) and left stick. Every flip takes a step of the steering.
+    void steerWithKeys(bool on) { input_.steerWithKeys(on); }
+    void pressPad(int button) { input_.padPressed(button); }
+    void releasePad(int button) { input_.padReleased(button); }
+    void tiltStick(int x, int y) { input_.padStick(x, y); }
 
     // --- Hooks into the game's blocking points ---
     // After every flip, with the number of flips so far (1 for the first).
@@ -67,25 +73,18 @@ public:
     // --- Platform ---
     void openWindow(int width, int height, int refreshRate, const std::string& caption) override;
     Image loadImage(const std::string& path) override;
-    Canvas& canvas() override { return canvas_; }
     std::uint32_t milliseconds() override { return static_cast<std::uint32_t>(clock_); }
     void flip() override;
     void sleep(int milliseconds) override;
-    bool mouseDown(MouseButton button) override;
-    int keyHit(int keyCode) override;
-    int mouseX() override { return input_.mouseX(); }
-    int mouseY() override { return input_.mouseY(); }
-    void flushMouse() override;
-    void flushKeys() override;
     void waitMouse() override;
     int waitKey() override;
 
 protected:
     [[noreturn]] void endProgram(int status) override;
+    void takeEvents() override {}  // the script feeds its input as it goes
 
 private:
     std::map<std::string, Image> images_;
-    Canvas canvas_;
     FramePacer pacer_;
     std::int64_t clock_ = 0;
     int frameWork_ = 0;
@@ -94,8 +93,6 @@ private:
     std::vector<std::string> loadedPaths_;
     bool windowOpen_ = false;
     std::string caption_;
-
-    InputState input_;
 };
 
 // Runs `body` and returns the exit status it ended the program with; fails the calling

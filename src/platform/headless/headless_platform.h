@@ -6,12 +6,11 @@
 #include <string>
 
 #include "draw/canvas.h"
-#include "platform/input_state.h"
-#include "platform/platform.h"
+#include "platform/platform_base.h"
 
 namespace rimeholt {
 
-class HeadlessPlatform final : public Platform {
+class HeadlessPlatform final : public PlatformBase {
 public:
     // Pictures are loaded from `pictureFolder`.
     explicit HeadlessPlatform(std::string pictureFolder) : pictureFolder_(std::move(pictureFolder)) {}
@@ -22,16 +21,9 @@ public:
 
     void openWindow(int, int, int, const std::string&) override {}
     Image loadImage(const std::string& path) override;
-    Canvas& canvas() override { return canvas_; }
     std::uint32_t milliseconds() override;
     void flip() override {}
     void sleep(int) override {}
-    bool mouseDown(MouseButton button) override { return input_.mouseDown(button); }
-    int keyHit(int keyCode) override { return input_.keyHit(keyCode); }
-    int mouseX() override { return input_.mouseX(); }
-    int mouseY() override { return input_.mouseY(); }
-    void flushMouse() override { input_.flushMouse(); }
-    void flushKeys() override { input_.flushKeys(); }
     // Nobody can press anything here: a wait ends the program with a message.
     void waitMouse() override;
     int waitKey() override;
@@ -41,11 +33,10 @@ public:
 
 protected:
     [[noreturn]] void endProgram(int status) override;
+    void takeEvents() override {}  // there is no player
 
 private:
     std::string pictureFolder_;
-    Canvas canvas_;
-    InputState input_;  // never fed: there is no player
 };
 
 }  // namespace rimeholt

@@ -133,18 +133,6 @@ void WebPlatform::sleep(int milliseconds)
     } while (emscripten_get_now() < deadline);
 }
 
-void WebPlatform::flushMouse()
-{
-    pumpEvents();
-    input_.flushMouse();
-}
-
-void WebPlatform::flushKeys()
-{
-    pumpEvents();
-    input_.flushKeys();
-}
-
 void WebPlatform::waitMouse()
 {
     waitForPress(&InputState::buttonPresses);

@@ -15,28 +15,20 @@
 #include <vector>
 
 #include "draw/canvas.h"
-#include "platform/input_state.h"
 #include "platform/pacer.h"
-#include "platform/platform.h"
+#include "platform/platform_base.h"
 
 namespace rimeholt {
 
-class WebPlatform final : public Platform {
+class WebPlatform final : public PlatformBase {
 public:
     WebPlatform() = default;
 
     void openWindow(int width, int height, int refreshRate, const std::string& caption) override;
     Image loadImage(const std::string& path) override;
-    Canvas& canvas() override { return canvas_; }
     std::uint32_t milliseconds() override;
     void flip() override;
     void sleep(int milliseconds) override;
-    bool mouseDown(MouseButton button) override { return input_.mouseDown(button); }
-    int keyHit(int keyCode) override { return input_.keyHit(keyCode); }
-    int mouseX() override { return input_.mouseX(); }
-    int mouseY() override { return input_.mouseY(); }
-    void flushMouse() override;
-    void flushKeys() override;
     void waitMouse() override;
     int waitKey() override;
 
@@ -55,18 +47,17 @@ public:
 
 protected:
     [[noreturn]] void endProgram(int status) override;
+    void takeEvents() override { pumpEvents(); }
 
 private:
     void pumpEvents();
     void waitForPress(std::uint64_t (InputState::*count)() const);
     void present();
 
-    Canvas canvas_;
     // The last flip as the page's canvas takes it (pageBytes()).
     std::vector<std::uint32_t> shown_ =
         std::vector<std::uint32_t>(static_cast<std::size_t>(Canvas::width) * Canvas::height);
     FramePacer pacer_;
-    InputState input_;
     std::function<void()> atEnd_;
 };
 
