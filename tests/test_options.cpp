@@ -90,6 +90,8 @@ TEST(Options, RefusedWithTheCauseNamed)
         {{"--fullscreen", "--scale", "1"}, "--scale"},
         {{"--fullscreen=yes"}, "--fullscreen"},
         {{"--help=me"}, "--help"},
+        {{"--keyboard=on"}, "--keyboard takes no value"},
+        {{"--keyboard", "--keyboard"}, "--keyboard is given more than once"},
         {{"--scales", "2"}, "'--scales'"},
         {{"-s", "2"}, "'-s'"},
         {{"--SCALE", "2"}, "'--SCALE'"},
@@ -177,11 +179,32 @@ TEST(Options, AnErrorIsOneLineThatSaysWhereToReadMore)
     EXPECT_EQ(line, "rimeholt: unknown option '--bogus'; see rimeholt --help");
 }
 
+TEST(Options, KeyboardPlayIsOnlyWhereAsked)
+{
+    struct Case {
+        std::vector<std::string_view> arguments;
+        bool keyboard;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{"--keyboard"}, true},
+        {{"--scale", "2", "--keyboard"}, true},
+        {{"--keyboard", "--fullscreen", "--record", "game.demo"}, true},
+        {{"--record", "game.demo"}, false},
+    };
+    for (const Case& c : cases) {
+        const ParsedOptions parsed = parse(c.arguments);
+        ASSERT_TRUE(parsed.options.has_value()) << shown(c.arguments) << parsed.error;
+        EXPECT_EQ(parsed.options->keyboard, c.keyboard) << shown(c.arguments);
+    }
+}
+
 TEST(Options, UsageNamesEveryOption)
 {
     const std::string text = usage();
-    for (std::string_view option : {"--scale N", "--fullscreen", "-h, --help", "--version", "--record FILE",
-                                    "--play FILE", "--timedemo FILE", "--headless", "| FILE]", "  --  "}) {
+    for (std::string_view option :
+         {"--scale N", "--fullscreen", "-h, --help", "--version", "--record FILE", "--play FILE", "--timedemo FILE",
+          "--headless", "| FILE]", "  --  ", "--keyboard"}) {
         EXPECT_NE(text.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(text.rfind("usage: rimeholt", 0), 0u) << text;

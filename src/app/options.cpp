@@ -95,7 +95,8 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments)
             }
             return std::nullopt;
         };
-        const bool flag = name == "--help" || name == "--version" || name == "--fullscreen" || name == "--headless";
+        const bool flag = name == "--help" || name == "--version" || name == "--fullscreen" || name == "--headless" ||
+                          name == "--keyboard";
         const std::optional<Options::Demo> demo = demoOption(name);
         if (!flag && !demo && name != "--scale") {
             return refuse("unknown option '" + std::string(argument) + "'");
@@ -113,6 +114,8 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments)
             showVersion = true;
         } else if (name == "--fullscreen") {
             options.fullscreen = true;
+        } else if (name == "--keyboard") {
+            options.keyboard = true;
         } else if (name == "--headless") {
             options.headless = true;
         } else if (demo) {
@@ -169,7 +172,7 @@ std::string usageError(const std::string& error)
 
 std::string usage()
 {
-    return "usage: rimeholt [--scale N | --fullscreen] [--record FILE | --play FILE | FILE]\n"
+    return "usage: rimeholt [--scale N | --fullscreen] [--keyboard] [--record FILE | --play FILE | FILE]\n"
            "       rimeholt --timedemo FILE [--headless]\n"
            "Defend the ice kingdom with snowmen.\n"
            "\n"
@@ -177,6 +180,8 @@ std::string usage()
            "                   as large as fits the screen)\n"
            "  --fullscreen     the whole screen, the drawing area at the largest whole scale\n"
            "                   that fits, black around it\n"
+           "  --keyboard       play without a mouse: the arrows move the pointer (with Shift\n"
+           "                   a pixel at a time), Space is the mouse button\n"
            "  --record FILE    play, and record the game into FILE as a demo\n"
            "  --play FILE      watch the demo in FILE at the game's pace; Escape stops it\n"
            "  --timedemo FILE  play the demo in FILE as fast as the machine can, then print\n"

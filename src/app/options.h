@@ -17,6 +17,8 @@ struct Options {
     int scale = 1;
     // The whole screen, in the desktop's own mode, the area scaled to fit.
     bool fullscreen = false;
+    // Keyboard play: the arrows move the pointer and Space is the left mouse button.
+    bool keyboard = false;
 
     // What becomes of a demo: none, a game recorded into it, or one played back from it at
     // the game's pace or timed as fast as it goes.
