@@ -96,6 +96,7 @@ int main(int argc, char** argv)
 
     const bool timed = options.demo == Options::Demo::timedemo;
     rimeholt::SdlPlatform platform(rimeholt::WindowMode{options.scale, options.fullscreen, !timed});
+    platform.steerWithKeys(options.keyboard);
     // Only a window that fits can be played in; the size of the screen is known once SDL runs.
     if (options.scale > 1) {
         const int largest = platform.largestScale();

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_key_codes.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/x11_window.h"
@@ -24,28 +25,6 @@ std::optional<MouseButton> mouseButton(std::uint8_t sdlButton)
 
 }  // namespace
 
-bool SdlPlatform::mouseDown(MouseButton button)
-{
-    return input_.mouseDown(button);
-}
-
-int SdlPlatform::keyHit(int keyCode)
-{
-    return input_.keyHit(keyCode);
-}
-
-void SdlPlatform::flushMouse()
-{
-    pumpEvents();
-    input_.flushMouse();
-}
-
-void SdlPlatform::flushKeys()
-{
-    pumpEvents();
-    input_.flushKeys();
-}
-
 void SdlPlatform::pumpEvents()
 {
     SDL_Event event;
@@ -56,6 +35,9 @@ void SdlPlatform::pumpEvents()
 
 void SdlPlatform::handle(const SDL_Event& event)
 {
+    if (feedGamepadEvent(input_, event)) {
+        return;
+    }
     switch (event.type) {
     case SDL_KEYDOWN: input_.keyPressed(virtualKeyCode(event.key.keysym.scancode), event.key.repeat != 0); break;
     case SDL_KEYUP: input_.keyReleased(virtualKeyCode(event.key.keysym.scancode)); break;
@@ -118,6 +100,8 @@ void SdlPlatform::pointerAt(int windowX, int windowY, bool buttonHeld)
     // it only inside the area; over the black around the area it keeps the last place seen.
     // A held button reports it anywhere, beyond the edges too.
     if (buttonHeld || viewport_.inArea(point)) {
+        // The mouse takes over from the keys or the pad: the pointer they steered goes.
+        redrawDue_ = redrawDue_ || input_.pointerSteered();
         input_.pointerMoved(point.x, point.y);
     }
 }

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/sdl/clock.h"
+#include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/video_driver.h"
 #include "png/png.h"
 #include "system/system.h"
@@ -56,6 +57,7 @@ SdlPlatform::SdlPlatform(WindowMode mode) : mode_(mode)
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         fail(std::string("no display to open the window on (") + SDL_GetError() + ")");
     }
+    startGamepads();
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (driver == nullptr || (isInvisibleDriver(driver) && !driverWasAskedFor(driver, asked))) {

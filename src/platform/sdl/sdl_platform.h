@@ -13,7 +13,7 @@
 
 #include "draw/canvas.h"
 #include "platform/pacer.h"
-#include "platform/platform.h"
+#include "platform/platform_base.h"
 #include "platform/viewport.h"
 
 union SDL_Event;
@@ -31,7 +31,7 @@ struct WindowMode {
     bool paced = true;
 };
 
-class SdlPlatform final : public Platform {
+class SdlPlatform final : public PlatformBase {
 public:
     // Starts SDL's video and events and makes the executable's folder the working
     // directory. Without a display it ends the program with a message.
@@ -42,18 +42,14 @@ public:
 
     void openWindow(int width, int height, int refreshRate, const std::string& caption) override;
     Image loadImage(const std::string& path) override;
-    Canvas& canvas() override { return canvas_; }
     std::uint32_t milliseconds() override;
     void flip() override;
     void sleep(int milliseconds) override;
-    bool mouseDown(MouseButton button) override;
-    int keyHit(int keyCode) override;
-    int mouseX() override { return input_.mouseX(); }
-    int mouseY() override { return input_.mouseY(); }
-    void flushMouse() override;
-    void flushKeys() override;
     void waitMouse() override;
     int waitKey() override;
+
+    // Keyboard play: the arrows steer the pointer and Space is the left button (input_state.h).
+    void steerWithKeys(bool on) { input_.steerWithKeys(on); }
 
     // One line on standard error (and a message box on a desktop), then exit status 1.
     [[noreturn]] void fail(const std::string& message);
@@ -72,6 +68,7 @@ public:
 
 protected:
     [[noreturn]] void endProgram(int status) override;
+    void takeEvents() override { pumpEvents(); }
 
 private:
     // Where the pointer was last reported, in window pixels, and the buttons held then:
@@ -86,6 +83,8 @@ private:
     // --- waits (sdl_waits.cpp)
     // Handles events, sleeping in the event queue, until `count` moves on from its value now.
     void waitForPress(std::uint64_t (InputState::*count)() const);
+    // Takes the steered pointer's step, and shows it again if it moved.
+    void stepPointer();
 
     // --- events (sdl_events.cpp)
     // Handles every pending event without waiting.
@@ -109,9 +108,7 @@ private:
 
     WindowMode mode_;
     SDL_Window* window_ = nullptr;
-    Canvas canvas_;
     FramePacer pacer_;
-    InputState input_;
     WindowPointer pointer_;
     // The layout of the last frame shown, by which the pointer is mapped back.
     Viewport viewport_ = layoutViewport(Canvas::width, Canvas::height, Canvas::width, Canvas::height);

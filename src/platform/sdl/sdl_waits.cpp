@@ -11,6 +11,8 @@ namespace rimeholt {
 void SdlPlatform::flip()
 {
     pumpEvents();
+    // The steered pointer moves a step a frame; the flip shows where it went.
+    input_.step(monotonicNanoseconds() / 1'000'000);
     if (mode_.paced) {
         sleepUntil(pacer_.showTime(monotonicNanoseconds() / 1'000'000) * 1'000'000);
     }
@@ -67,16 +69,33 @@ void SdlPlatform::waitForPress(std::uint64_t (InputState::*count)() const)
     showDue();
     while ((input_.*count)() == before) {
         SDL_Event event;
-        if (SDL_WaitEvent(&event) == 0) {
+        // While the pointer is steered, the wait wakes for its steps, a frame apart.
+        const bool steering = input_.steering();
+        const bool got =
+            steering ? SDL_WaitEventTimeout(&event, InputState::stepPeriod) != 0 : SDL_WaitEvent(&event) != 0;
+        if (!got && !steering) {
             fail(std::string("lost the connection to the display (") + SDL_GetError() + ")");
         }
-        handle(event);
-        // The rest of the batch, up to the press waited for: what comes after it is the
-        // game's to read after the wait.
-        while ((input_.*count)() == before && SDL_PollEvent(&event) != 0) {
+        if (got) {
             handle(event);
+            // The rest of the batch, up to the press waited for: what comes after it is the
+            // game's to read after the wait.
+            while ((input_.*count)() == before && SDL_PollEvent(&event) != 0) {
+                handle(event);
+            }
         }
+        stepPointer();
         showDue();
+    }
+}
+
+void SdlPlatform::stepPointer()
+{
+    const int x = input_.mouseX();
+    const int y = input_.mouseY();
+    input_.step(monotonicNanoseconds() / 1'000'000);
+    if (input_.pointerSteered() && (x != input_.mouseX() || y != input_.mouseY())) {
+        redrawDue_ = true;
     }
 }
 

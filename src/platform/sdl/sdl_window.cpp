@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/steered_pointer.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/x11_window.h"
 
@@ -152,10 +153,16 @@ void SdlPlatform::present()
             drawAround(viewport, surface->pixels, surface->pitch);
         }
         drawArea(viewport, canvas_.pixels(), surface->pixels, surface->pitch);
+        if (input_.pointerSteered()) {
+            drawSteeredPointer(viewport, input_.mouseX(), input_.mouseY(), surface->pixels, surface->pitch);
+        }
     } else {
         // Rare (X at depth 24 gives 32-bit XRGB), so converted whole, every frame.
         staging_.resize(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h));
         showArea(viewport, canvas_.pixels(), staging_.data(), surface->w * 4);
+        if (input_.pointerSteered()) {
+            drawSteeredPointer(viewport, input_.mouseX(), input_.mouseY(), staging_.data(), surface->w * 4);
+        }
         SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGB888, staging_.data(), surface->w * 4,
                           surface->format->format, surface->pixels, surface->pitch);
     }
