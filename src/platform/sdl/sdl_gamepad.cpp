@@ -24,8 +24,7 @@ void feedTrigger(InputState& input, const SDL_ControllerAxisEvent& axis, int but
 
 void startGamepads()
 {
-    // A pad's events come while the window has the focus only, as the keys' do.
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");
+    // SDL hears a pad only while one of the program's windows has the focus, as the keys.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
