@@ -156,7 +156,7 @@ if(RIMEHOLT_TESTS)
     # desktop systems' file names (the page has no files of the player's).
     list(REMOVE_ITEM web_unit_tests ${PROJECT_SOURCE_DIR}/tests/test_key_codes.cpp
         ${PROJECT_SOURCE_DIR}/tests/test_sdl_platform.cpp ${PROJECT_SOURCE_DIR}/tests/test_clock.cpp
-        ${PROJECT_SOURCE_DIR}/tests/test_system.cpp)
+        ${PROJECT_SOURCE_DIR}/tests/test_system.cpp ${PROJECT_SOURCE_DIR}/tests/test_sdl_gamepad.cpp)
     add_executable(rimeholt_wasm_tests ${web_unit_tests} tests/web/test_web_input.cpp
         # The desktop's window logic and command line need no SDL, so they are tested here too.
         src/platform/sdl/video_driver.cpp)
@@ -187,6 +187,9 @@ if(RIMEHOLT_TESTS)
     set(web_timedemo ${PROJECT_SOURCE_DIR}/tests/web/timedemo.py)
     rimeholt_python_test(wasm_timedemo_reference SCRIPT ${web_timedemo} LABEL wasm TIMEOUT 300
         ARGS $<TARGET_FILE:rimeholt_node> ${PROJECT_SOURCE_DIR}/tests/demo/reference.demo ${web_desktop_option})
+    # A game played by the keys alone in the desktop's window, recorded there.
+    rimeholt_python_test(wasm_timedemo_keyboard SCRIPT ${web_timedemo} LABEL wasm TIMEOUT 300
+        ARGS $<TARGET_FILE:rimeholt_node> ${PROJECT_SOURCE_DIR}/tests/demo/keyboard.demo ${web_desktop_option})
 
     add_executable(rimeholt_fixture_pictures tests/web/fixture_pictures.cpp)
     target_link_libraries(rimeholt_fixture_pictures PRIVATE rimeholt_testing)

@@ -1,12 +1,15 @@
 // A gamepad on the real SDL platform: SDL's virtual joystick, laid out as a game
 // controller, plugged in while the game runs, on SDL's dummy video driver (no display).
 // The pad's A leaves the title, its stick steers the pointer a step a flip, X, B and View
-// are the keys 1, 2 and Escape, and any button ends the game-over screen's wait.
+// are the keys 1, 2 and Escape, any button ends the game-over screen's wait, and no thread
+// is started for it.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_platform.h"
@@ -119,8 +122,15 @@ TEST_F(SdlGamepad, APadPlaysFromTheTitleToTheEnd)
     platform.flushKeys();
     button(SDL_CONTROLLER_BUTTON_Y, true);
     EXPECT_EQ(platform.waitKey(), pad::y);
+}
 
-    // SDL's game controllers start no thread: the game runs on one.
+TEST_F(SdlGamepad, SdlsGameControllersStartNoThread)
+{
+    // The game runs on one thread, SDL's pads and all (a pad is open here).
+    if (!std::filesystem::exists("/proc/self/task")) {
+        GTEST_SKIP() << "no /proc to count the threads in";
+    }
+    platform.flip();
     std::size_t threads = 0;
     for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
         ++threads;
