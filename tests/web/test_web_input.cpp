@@ -159,5 +159,36 @@ TEST(WebInput, KeysArePressedOnceAndTheFocusDiscardsEverything)
     EXPECT_FALSE(input.mouseDown(MouseButton::left));
 }
 
+TEST(WebInput, APadInTheStandardLayoutAndKeyboardPlayAsThePageTellsThem)
+{
+    struct Case {
+        int standardButton;
+        int code;
+    };
+    for (const Case& c : {Case{0, pad::a}, Case{1, pad::b}, Case{2, pad::x}, Case{3, pad::y}, Case{8, pad::view},
+                          Case{9, pad::menu}, Case{12, pad::up}, Case{15, pad::right}, Case{16, 0}, Case{-1, 0}}) {
+        EXPECT_EQ(webPadButtonCode(c.standardButton), c.code) << c.standardButton;
+    }
+
+    InputState input;
+    feedWebEvent(input, event(WebEvent::padButton, 0, 1));
+    EXPECT_TRUE(input.mouseDown(MouseButton::left)) << "A, the bottom button, holds the left button";
+    feedWebEvent(input, event(WebEvent::padButton, 0, 0));
+    EXPECT_FALSE(input.mouseDown(MouseButton::left));
+    feedWebEvent(input, event(WebEvent::padButton, 2, 1));
+    EXPECT_EQ(input.keyHit(key::digit1), 1) << "X, the left button, drops a carrot";
+
+    feedWebEvent(input, event(WebEvent::padStick, pad::stickReach, 0));
+    input.step(0);
+    EXPECT_EQ(input.mouseX(), InputState::fastestStep);
+
+    feedWebEvent(input, event(WebEvent::keyDown, 32, 0, 0, 0, "Space"));
+    EXPECT_FALSE(input.mouseDown(MouseButton::left)) << "Space before keyboard play is a key";
+    feedWebEvent(input, event(WebEvent::keyUp, 32, 0, 0, 0, "Space"));
+    feedWebEvent(input, event(WebEvent::keyboardPlay, 1));
+    feedWebEvent(input, event(WebEvent::keyDown, 32, 0, 0, 0, "Space"));
+    EXPECT_TRUE(input.mouseDown(MouseButton::left));
+}
+
 }  // namespace
 }  // namespace rimeholt

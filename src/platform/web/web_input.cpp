@@ -1,5 +1,7 @@
 #include "platform/web/web_input.h"
 
+#include <iterator>
+
 #include "draw/canvas.h"
 #include "platform/web/web_key_codes.h"
 
@@ -24,7 +26,37 @@ bool gameButton(int browserButton, MouseButton& button)
     }
 }
 
+// The Gamepad API's standard layout, button by button: the four on the right (bottom,
+// right, left, top), the shoulders, the triggers, back and start, the sticks' own buttons,
+// the pad's arrows.
+constexpr int standardLayout[] = {
+    pad::a,
+    pad::b,
+    pad::x,
+    pad::y,
+    pad::leftShoulder,
+    pad::rightShoulder,
+    pad::leftTrigger,
+    pad::rightTrigger,
+    pad::view,
+    pad::menu,
+    pad::leftStickButton,
+    pad::rightStickButton,
+    pad::up,
+    pad::down,
+    pad::left,
+    pad::right,
+};
+
 }  // namespace
+
+int webPadButtonCode(int standardButton)
+{
+    if (standardButton < 0 || standardButton >= static_cast<int>(std::size(standardLayout))) {
+        return 0;
+    }
+    return standardLayout[standardButton];
+}
 
 void feedWebEvent(InputState& input, const WebEvent& event)
 {
@@ -55,6 +87,17 @@ void feedWebEvent(InputState& input, const WebEvent& event)
         }
         break;
     case WebEvent::focus: input.focusChanged(); break;
+    case WebEvent::padButton:
+        if (const int code = webPadButtonCode(v[0])) {
+            if (v[1] != 0) {
+                input.padPressed(code);
+            } else {
+                input.padReleased(code);
+            }
+        }
+        break;
+    case WebEvent::padStick: input.padStick(v[0], v[1]); break;
+    case WebEvent::keyboardPlay: input.steerWithKeys(v[0] != 0); break;
     default: break;
     }
 }

@@ -52,6 +52,13 @@ EM_JS(void, rimeholt_present, (rimeholt::WebPlatform* platform, int count), {
     });
 });
 
+// Where the pointer that the keys or a pad steer is, which the page draws over the canvas;
+// `shown` 0 once the mouse has moved it since. Pages without the drawing ignore it.
+EM_JS(void, rimeholt_steered_pointer, (int x, int y, int shown), {
+    var host = Module["host"];
+    if (host.steeredPointer) host.steeredPointer(x, y, shown != 0);
+});
+
 EM_JS(void, rimeholt_window_opened, (int refreshRate), { Module["host"].windowOpened(refreshRate); });
 
 EM_JS(void, rimeholt_final_score, (int score), { Module["host"].finalScore(score); });
@@ -107,6 +114,7 @@ std::uint32_t WebPlatform::milliseconds()
 void WebPlatform::flip()
 {
     pumpEvents();
+    stepPointer();
     // A flip shows no sooner than the display's next animation frame: when that comes soon,
     // the flip is made in it, and paced from its time.
     if (rimeholt_flip_near_frame() != 0) {
@@ -155,8 +163,24 @@ void WebPlatform::waitForPress(std::uint64_t (InputState::*count)() const)
     pumpEvents();
     const char* what = count == &InputState::buttonPresses ? "mouse" : "key";
     while ((input_.*count)() == before) {
-        rimeholt_wait_for_input(what);
+        // While the pointer is steered, the wait wakes for its steps, a frame apart.
+        if (input_.steering()) {
+            rimeholt_yield_until(emscripten_get_now() + InputState::stepPeriod, yieldForSleep);
+        } else {
+            rimeholt_wait_for_input(what);
+        }
         pumpEvents();
+        stepPointer();
+    }
+}
+
+void WebPlatform::stepPointer()
+{
+    input_.step(static_cast<std::int64_t>(emscripten_get_now()));
+    const ShownPointer now{input_.pointerSteered(), input_.mouseX(), input_.mouseY()};
+    if (!(now == shownPointer_)) {
+        shownPointer_ = now;
+        rimeholt_steered_pointer(now.x, now.y, now.steered ? 1 : 0);
     }
 }
 

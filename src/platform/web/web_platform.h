@@ -52,6 +52,8 @@ protected:
 private:
     void pumpEvents();
     void waitForPress(std::uint64_t (InputState::*count)() const);
+    // Takes the steered pointer's step, and tells the page where the pointer went.
+    void stepPointer();
     void present();
 
     // The last flip as the page's canvas takes it (pageBytes()).
@@ -59,6 +61,14 @@ private:
         std::vector<std::uint32_t>(static_cast<std::size_t>(Canvas::width) * Canvas::height);
     FramePacer pacer_;
     std::function<void()> atEnd_;
+    // The steered pointer as the page was last told of it.
+    struct ShownPointer {
+        bool steered = false;
+        int x = 0;
+        int y = 0;
+        bool operator==(const ShownPointer&) const = default;
+    };
+    ShownPointer shownPointer_;
 };
 
 }  // namespace rimeholt
