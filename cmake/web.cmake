@@ -156,7 +156,8 @@ if(RIMEHOLT_TESTS)
     # desktop systems' file names (the page has no files of the player's).
     list(REMOVE_ITEM web_unit_tests ${PROJECT_SOURCE_DIR}/tests/test_key_codes.cpp
         ${PROJECT_SOURCE_DIR}/tests/test_sdl_platform.cpp ${PROJECT_SOURCE_DIR}/tests/test_clock.cpp
-        ${PROJECT_SOURCE_DIR}/tests/test_system.cpp ${PROJECT_SOURCE_DIR}/tests/test_sdl_gamepad.cpp)
+        ${PROJECT_SOURCE_DIR}/tests/test_system.cpp ${PROJECT_SOURCE_DIR}/tests/test_sdl_gamepad.cpp
+        ${PROJECT_SOURCE_DIR}/tests/test_steered_pointer.cpp)
     add_executable(rimeholt_wasm_tests ${web_unit_tests} tests/web/test_web_input.cpp
         # The desktop's window logic and command line need no SDL, so they are tested here too.
         src/platform/sdl/video_driver.cpp)
