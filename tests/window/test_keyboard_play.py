@@ -14,7 +14,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xharness import (WHITE, Game, XServer, give_focus, is_title, save_screenshot,  # noqa: E402
+from xharness import (WHITE, XServer, give_focus, is_title, save_screenshot,  # noqa: E402
                       start_game, suite_arguments, until_exit, wait_until)
 
 EXECUTABLE = None
