@@ -285,15 +285,31 @@ TEST(InputState, ArrowsMoveThePointerAStepAFrameFasterTheLongerTheyAreHeldInside
              s.hold(key::right, 1);
          },
          400 + 20 + 2, 300},
-        {"a second step in the same frame is not taken", true,
+        {"every flip is a frame's step, however soon after the last", true,
          [](Steering& s) {
              s.input.keyPressed(key::right);
              s.input.step(100);
-             s.input.step(105);
-             s.input.step(111);
-             s.input.step(116);
+             s.input.step(101);
+             s.input.step(140);
+         },
+         406, 300},
+        {"a wait's steps come a frame's time apart", true,
+         [](Steering& s) {
+             s.input.keyPressed(key::right);
+             for (const int at : {100, 105, 115, 116, 120, 131}) {
+                 s.input.stepIfDue(at);
+             }
          },
          404, 300},
+        {"a wait's first step comes at once, and one after a flip's a frame later", true,
+         [](Steering& s) {
+             s.input.keyPressed(key::right);
+             s.input.stepIfDue(100);
+             s.input.step(110);
+             s.input.stepIfDue(120);
+             s.input.stepIfDue(126);
+         },
+         406, 300},
         {"the right and bottom edges hold it inside the area", true,
          [](Steering& s) {
              s.input.pointerMoved(795, 597);

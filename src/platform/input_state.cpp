@@ -152,15 +152,20 @@ bool InputState::steering() const
     return stickSpeed(stickX_) != 0 || stickSpeed(stickY_) != 0;
 }
 
+void InputState::stepIfDue(std::int64_t milliseconds)
+{
+    // (A clock that went back starts the frames anew.)
+    if (lastStep_ && milliseconds >= *lastStep_ && milliseconds - *lastStep_ < stepPeriod) {
+        return;
+    }
+    step(milliseconds);
+}
+
 void InputState::step(std::int64_t milliseconds)
 {
     if (!steering()) {
         lastStep_.reset();
         stepsHeld_ = 0;
-        return;
-    }
-    // (A clock that went back starts the frames anew.)
-    if (lastStep_ && milliseconds >= *lastStep_ && milliseconds - *lastStep_ < shortestStepGap) {
         return;
     }
     lastStep_ = milliseconds;

@@ -16,7 +16,8 @@
 // - a gamepad's left stick and its pad's arrows move it; A is the left button, X and B are
 //   the keys 1 and 2 (a carrot and a piece of coal), View (Back) is Escape; every button
 //   is also a key of its own, so any of them ends the game-over screen's wait;
-// - the pointer moves in steps, one a frame, taken by the platform (step); a held arrow
+// - the pointer moves in steps taken by the platform, one at each of the game's frames
+//   (step) and one a frame's time apart while the game waits (stepIfDue); a held arrow
 //   speeds up the longer it is held, and an arrow tapped between two steps still moves
 //   one step; the steered pointer stays inside the drawing area;
 // - flushing the keys or a change of focus lets go of the arrows and the stick.
@@ -79,10 +80,8 @@ public:
     // The stick: nothing within deadZone of the middle; beyond it the speed grows with the
     // square of the tilt, to fastestStep at full tilt, so that a small tilt aims finely.
     static constexpr int deadZone = 8000;
-    // Steps come one a frame: a step asked for within this many milliseconds of the last
-    // is not taken (a flip comes 16 or 17 ms after the last, a little less after a late one).
-    static constexpr int shortestStepGap = 12;
-    // How often a platform's wait must wake while steering() holds, to take the steps.
+    // While the game waits, a step comes this many milliseconds after the last, a frame's
+    // time; a platform's wait wakes as often while steering() holds.
     static constexpr int stepPeriod = 16;
 
     // --- Events, as the platform gets them ---
@@ -101,11 +100,13 @@ public:
     void steerWithKeys(bool on) { steerWithKeys_ = on; }
     bool steersWithKeys() const { return steerWithKeys_; }
 
-    // --- The steering's step ---
-    // Called by the platform at every flip and, while steering() holds, from its waits every
-    // stepPeriod ms, with its millisecond clock: moves the pointer one step if it is steered
-    // and no step was taken in this frame.
+    // --- The steering's step, with the platform's millisecond clock ---
+    // Called by the platform at every flip: moves the pointer one step if it is steered. A
+    // flip is a frame of the game, so every frame moves it alike, late frames too.
     void step(std::int64_t milliseconds);
+    // Called by the platform's waits, which flip nothing: a step, if stepPeriod ms have
+    // passed since the last.
+    void stepIfDue(std::int64_t milliseconds);
     // Whether a step would move the pointer now: an arrow or the stick is held, or an arrow
     // was tapped since the last step.
     bool steering() const;

@@ -83,7 +83,7 @@ private:
     // --- waits (sdl_waits.cpp)
     // Handles events, sleeping in the event queue, until `count` moves on from its value now.
     void waitForPress(std::uint64_t (InputState::*count)() const);
-    // Takes the steered pointer's step, and shows it again if it moved.
+    // A wait's step of the steered pointer (InputState::stepIfDue), shown again if it moved.
     void stepPointer();
 
     // --- events (sdl_events.cpp)

@@ -93,7 +93,7 @@ void SdlPlatform::stepPointer()
 {
     const int x = input_.mouseX();
     const int y = input_.mouseY();
-    input_.step(monotonicNanoseconds() / 1'000'000);
+    input_.stepIfDue(monotonicNanoseconds() / 1'000'000);
     if (input_.pointerSteered() && (x != input_.mouseX() || y != input_.mouseY())) {
         redrawDue_ = true;
     }

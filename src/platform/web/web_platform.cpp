@@ -114,7 +114,7 @@ std::uint32_t WebPlatform::milliseconds()
 void WebPlatform::flip()
 {
     pumpEvents();
-    stepPointer();
+    stepPointer(&InputState::step);
     // A flip shows no sooner than the display's next animation frame: when that comes soon,
     // the flip is made in it, and paced from its time.
     if (rimeholt_flip_near_frame() != 0) {
@@ -170,13 +170,13 @@ void WebPlatform::waitForPress(std::uint64_t (InputState::*count)() const)
             rimeholt_wait_for_input(what);
         }
         pumpEvents();
-        stepPointer();
+        stepPointer(&InputState::stepIfDue);
     }
 }
 
-void WebPlatform::stepPointer()
+void WebPlatform::stepPointer(void (InputState::*step)(std::int64_t))
 {
-    input_.step(static_cast<std::int64_t>(emscripten_get_now()));
+    (input_.*step)(static_cast<std::int64_t>(emscripten_get_now()));
     const ShownPointer now{input_.pointerSteered(), input_.mouseX(), input_.mouseY()};
     if (!(now == shownPointer_)) {
         shownPointer_ = now;

@@ -52,8 +52,9 @@ protected:
 private:
     void pumpEvents();
     void waitForPress(std::uint64_t (InputState::*count)() const);
-    // Takes the steered pointer's step, and tells the page where the pointer went.
-    void stepPointer();
+    // Takes the steered pointer's step (InputState::step at a flip, stepIfDue in a wait),
+    // and tells the page where the pointer went.
+    void stepPointer(void (InputState::*step)(std::int64_t));
     void present();
 
     // The last flip as the page's canvas takes it (pageBytes()).
