@@ -15,11 +15,26 @@
 #include "game/startup.h"
 #include "platform/web/web_platform.h"
 
+#include <emscripten.h>
+
+namespace {
+
+// The game, once made; it outlives main's suspensions and the end of the program alike.
+const rimeholt::Game* game = nullptr;
+
+}  // namespace
+
+// Called by the page, while the game sleeps or waits, for the score it says to a screen
+// reader: the score the game shows now, -1 before there is a game.
+extern "C" EMSCRIPTEN_KEEPALIVE int rimeholt_score()
+{
+    return game != nullptr ? static_cast<int>(rimeholt::score(*game)) : -1;
+}
+
 int main(int argc, char** argv)
 {
     // Outlive main's suspensions and the end of the program alike.
     static rimeholt::WebPlatform platform;
-    static const rimeholt::Game* game = nullptr;
     static std::ostringstream recording;
     static bool recorded = false;
     platform.atEnd([] {

@@ -199,6 +199,8 @@ class Page(PageBase):
     KEYS = {
         "1": ("Digit1", 49, "1"), "2": ("Digit2", 50, "2"), "Escape": ("Escape", 27, ""),
         "q": ("KeyQ", 81, "q"), "space": ("Space", 32, " "), "Tab": ("Tab", 9, ""),
+        "ArrowLeft": ("ArrowLeft", 37, ""), "ArrowUp": ("ArrowUp", 38, ""), "ArrowRight": ("ArrowRight", 39, ""),
+        "ArrowDown": ("ArrowDown", 40, ""), "Shift": ("ShiftLeft", 16, ""),
     }
 
     def key(self, name, up=True):
@@ -209,9 +211,12 @@ class Page(PageBase):
             params["text"] = text
         self.send("Input.dispatchKeyEvent", params)
         if up:
-            self.send("Input.dispatchKeyEvent", {"type": "keyUp", "code": code, "key": text or code,
-                                                 "windowsVirtualKeyCode": virtual,
-                                                 "nativeVirtualKeyCode": virtual})
+            self.key_up(name)
+
+    def key_up(self, name):
+        code, virtual, text = self.KEYS[name]
+        self.send("Input.dispatchKeyEvent", {"type": "keyUp", "code": code, "key": text or code,
+                                             "windowsVirtualKeyCode": virtual, "nativeVirtualKeyCode": virtual})
 
     def close(self):
         if self._event in self.browser.listeners:

@@ -94,7 +94,9 @@ class Page(PageBase):
     `problems`."""
 
     # WebDriver's key values for the keys the tests press.
-    KEY_VALUES = {"1": "1", "2": "2", "Escape": "\uE00C", "q": "q", "space": " ", "Tab": "\uE004"}
+    KEY_VALUES = {"1": "1", "2": "2", "Escape": "\uE00C", "q": "q", "space": " ", "Tab": "\uE004",
+                  "ArrowLeft": "\uE012", "ArrowUp": "\uE013", "ArrowRight": "\uE014", "ArrowDown": "\uE015",
+                  "Shift": "\uE008"}
     BUTTONS = {"left": 0, "middle": 1, "right": 2}
 
     def __init__(self, browser, width=1024, height=768, before_load=None):
@@ -164,6 +166,10 @@ class Page(PageBase):
             actions.append({"type": "keyUp", "value": value})
         self.send("input.performActions", {"context": self.context, "actions": [
             {"type": "key", "id": "keyboard", "actions": actions}]})
+
+    def key_up(self, name):
+        self.send("input.performActions", {"context": self.context, "actions": [
+            {"type": "key", "id": "keyboard", "actions": [{"type": "keyUp", "value": self.KEY_VALUES[name]}]}]})
 
     def close(self):
         if self._event in self.browser.listeners:

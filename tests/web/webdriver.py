@@ -75,7 +75,9 @@ class WebDriverPage(PageBase):
     (its capabilities' browserOptions), `driver_command` and `toolbar` (CSS pixels of the
     window that are not the page)."""
 
-    KEY_VALUES = {"1": "1", "2": "2", "Escape": "\uE00C", "q": "q", "space": " ", "Tab": "\uE004"}
+    KEY_VALUES = {"1": "1", "2": "2", "Escape": "\uE00C", "q": "q", "space": " ", "Tab": "\uE004",
+                  "ArrowLeft": "\uE012", "ArrowUp": "\uE013", "ArrowRight": "\uE014", "ArrowDown": "\uE015",
+                  "Shift": "\uE008"}
     BUTTONS = {"left": 0, "middle": 1, "right": 2}
 
     def __init__(self, engine, width=1024, height=768, before_load=None):
@@ -140,6 +142,9 @@ class WebDriverPage(PageBase):
         value = self.KEY_VALUES[name]
         steps = [{"type": "keyDown", "value": value}] + ([{"type": "keyUp", "value": value}] if up else [])
         self.actions({"type": "key", "id": "keyboard", "actions": steps})
+
+    def key_up(self, name):
+        self.actions({"type": "key", "id": "keyboard", "actions": [{"type": "keyUp", "value": self.KEY_VALUES[name]}]})
 
     def close(self):
         try:

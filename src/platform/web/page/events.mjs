@@ -7,6 +7,9 @@ export const keyUp = 2;
 export const button = 3;
 export const pointer = 4;
 export const focus = 5;
+export const padButton = 6;
+export const padStick = 7;
+export const keyboardPlay = 8;
 
 export const sleep = 0;
 export const flip = 1;

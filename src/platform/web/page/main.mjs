@@ -9,6 +9,11 @@
 // final screen, and a button quits. A service worker (service-worker.js) keeps the page's
 // files, so that after one visit the game starts without the network.
 //
+// Without a mouse: keyboard play (a button that Tab reaches first, or ?keyboard) steers the
+// pointer with the arrows and makes Space the mouse button; a gamepad does the same with its
+// stick and A. The page draws the steered pointer over the canvas, and a live region says
+// what the canvas shows, in words for the input in use.
+//
 // Each job has a module of its own; the build bundles them into the site's rimeholt-page.js.
 
 import { askedDemo, demoLimit, listenToDrops } from './demos.mjs';
@@ -17,12 +22,16 @@ import { listenToKeys } from './key-input.mjs';
 import { Layout } from './layout.mjs';
 import { areaHeight, areaWidth } from './layout-rule.mjs';
 import { Loader, Progress, pictures } from './loading.mjs';
+import { KeyboardPlay, keyboardPlayAsked } from './keyboard-play.mjs';
+import { listenToPads } from './pad-input.mjs';
 import { Beat } from './pacing.mjs';
 import { Panels } from './panels.mjs';
 import { hasSimd, programFor } from './programs.mjs';
 import { listenToPointer } from './pointer-input.mjs';
 import { isExit, Session } from './session.mjs';
+import { Speech } from './speech.mjs';
 import { newStatus } from './status.mjs';
+import { SteeredPointer } from './steered-pointer.mjs';
 import { listenToTouchControls } from './touch-controls.mjs';
 
 const status = newStatus();
@@ -52,6 +61,44 @@ listenToPointer(game, {
 listenToKeys(game, screen);
 listenToTouchControls(game);
 
+// What plays now: a pad once it has been used (until the mouse or a finger is), the keyboard
+// once keyboard play is on, a finger on a touch screen, or else the mouse.
+let padInUse = false;
+function inputInUse() {
+    if (padInUse) return 'pad';
+    if (keyboard.on) return 'keyboard';
+    return layout.touchScreen ? 'touch' : 'mouse';
+}
+const keyboard = new KeyboardPlay(game, {
+    button: document.getElementById('keyboard-play'),
+    screen: screen,
+    changed: (on) => {
+        if (on) padInUse = false;
+        status.keyboardPlay = on;
+        speech.inputChanged();
+    },
+});
+const speech = new Speech(document.getElementById('spoken'), screen, {
+    status: status,
+    inputInUse: inputInUse,
+    score: () => {
+        const program = session && session.module;
+        const score = program && program._rimeholt_score ? program._rimeholt_score() : -1;
+        return score < 0 ? null : score;
+    },
+});
+listenToPads(game, () => {
+    if (padInUse) return;
+    padInUse = true;
+    speech.inputChanged();
+});
+stage.addEventListener('pointerdown', () => {
+    if (!padInUse) return;
+    padInUse = false;
+    speech.inputChanged();
+});
+const pointerShown = new SteeredPointer(document.getElementById('steered-pointer'), screen);
+
 let session = null;
 let lastDemo = null;
 let waitingDemo = null;  // dropped during a game, to watch once it has ended
@@ -71,13 +118,25 @@ const ends = {
         played = run.demo !== null;
         panels.hide();
         layout.showControls(screenShown());
-        screen.focus({ preventScroll: true, focusVisible: false });
+        // The keys go to the canvas once the player has given the page the focus (Play again,
+        // keyboard play); a page just opened leaves it where it is, so that the first Tab
+        // reaches keyboard play's button, before the game. A click on the canvas focuses it.
+        if (keyboard.on || (document.activeElement && document.activeElement !== document.body)) {
+            screen.focus({ preventScroll: true, focusVisible: false });
+        }
+        speech.runStarted(run.demo === null);
     },
     onWaiting(what) {
         if (what === '' && !played && status.state === 'running') played = true;
         if (status.state === 'running') layout.showControls(screenShown());
     },
+    onSteeredPointer(x, y, steered) {
+        status.steeredPointer = steered ? [x, y] : null;
+        pointerShown.show(x, y, steered);
+    },
     onEnded(run, exitStatus) {
+        status.steeredPointer = null;
+        pointerShown.show(0, 0, false);
         if (exitStatus !== 0) {
             const what = run.demo ? 'The demo could not be played.' : 'The game stopped with an error.';
             // The program names the demo by its place in its own file system.
@@ -167,6 +226,8 @@ function start(demo) {
                 }
             }],
         };
+        // The score a screen reader hears is read from the program (rimeholt_score).
+        run.module = module;
         return createRimeholt(module);
     }).catch((error) => {
         loader.progress = null;
@@ -247,6 +308,7 @@ function begin() {
                 .catch((error) => console.warn('Rimeholt will not play offline: ' + error.message));
         });
     }
+    if (keyboardPlayAsked(location.search)) keyboard.set(true);
     startFromAddress();
 }
 begin();

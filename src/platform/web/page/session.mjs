@@ -264,6 +264,12 @@ export class Session {
         this.score = score;
     }
 
+    // Where the pointer that the keys or a pad steer is, at each of the game's steps;
+    // `steered` false once the mouse has moved it since.
+    steeredPointer(x, y, steered) {
+        if (!this.over && this.ends.onSteeredPointer) this.ends.onSteeredPointer(x, y, steered);
+    }
+
     offerDownload(name, bytes) {
         this.recording = { name: name, bytes: bytes };
     }

@@ -23,5 +23,7 @@ export function newStatus() {
         scale: 1,           // of the drawing area, in the screen's own pixels
         offline: false,     // the service worker keeps the page's files
         program: '',        // the WebAssembly this browser runs: with SIMD or without
+        keyboardPlay: false, // the arrows steer the pointer and Space is the mouse button
+        steeredPointer: null, // [x, y] in the area where the keys or a pad last put the pointer
     };
 }
