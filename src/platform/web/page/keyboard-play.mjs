@@ -33,8 +33,8 @@ export class KeyboardPlay {
 
     set(on) {
         this.on = on;
+        // A toggle button keeps its name; its state is aria-pressed, and its look.
         this.button.setAttribute('aria-pressed', on ? 'true' : 'false');
-        this.button.textContent = on ? 'Keyboard play is on (arrows and Space)' : 'Play with the keyboard';
         document.body.classList.toggle('keyboard-play', on);
         this.game.queue(keyboardPlay, [on ? 1 : 0]);
         this.changed(on);
