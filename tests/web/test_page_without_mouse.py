@@ -83,12 +83,12 @@ class WithoutAMouse(test_page.PageTest):
         # The coal lands where the pointer is; once the carrot is on, the snowman walks right,
         # 2 pixels a frame, its coal with it. (The keys take a while to send in some engines:
         # the snowman may be on its way by the first look.)
-        landed = screen_once(page, lambda s: self.coal_middle(s, y) is not None, frames=30)
+        landed = screen_once(page, lambda s: self.coal_middle(s, y) is not None, timeout=10)
         first = self.coal_middle(landed, y)
         self.assertIsNotNone(first, "coal on the snowball")
         self.assertGreaterEqual(first, x - 5, "the coal put under the pointer")
         self.assertGreater(count_of(landed, CARROT, (0, y - 60, WIDTH, y + 60)), 50, "a carrot on it")
-        walked = screen_once(page, lambda s: (self.coal_middle(s, y) or 0) > first + 20, frames=60)
+        walked = screen_once(page, lambda s: (self.coal_middle(s, y) or 0) > first + 20, timeout=10)
         self.assertGreater(self.coal_middle(walked, y) or 0, first + 20, "the snowman walks")
 
     def test_a_game_by_the_keyboard_alone_from_loading_to_the_end_panel(self):
