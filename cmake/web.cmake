@@ -225,7 +225,8 @@ if(RIMEHOLT_TESTS AND RIMEHOLT_WEB_SIMD)
         rimeholt_python_test(web_page_${engine} SCRIPT ${PROJECT_SOURCE_DIR}/tests/web/test_page.py LABEL web
             TIMEOUT 900 ARGS --engine ${engine} ${RIMEHOLT_WEB_SITE} $<TARGET_FILE:rimeholt_node>)
         # The page without a mouse: the keyboard alone, a scripted gamepad, the live region.
-        rimeholt_python_test(web_page_without_mouse_${engine} SCRIPT ${PROJECT_SOURCE_DIR}/tests/web/test_page_without_mouse.py
+        rimeholt_python_test(web_page_without_mouse_${engine}
+            SCRIPT ${PROJECT_SOURCE_DIR}/tests/web/test_page_without_mouse.py
             LABEL web TIMEOUT 300 ARGS --engine ${engine} ${RIMEHOLT_WEB_SITE}
             ENVIRONMENT RIMEHOLT_SCREENSHOTS=${PROJECT_BINARY_DIR}/page_screenshots)
         set_tests_properties(web_page_without_mouse_${engine} PROPERTIES RUN_SERIAL TRUE)
