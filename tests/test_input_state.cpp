@@ -263,6 +263,17 @@ TEST(InputState, ArrowsMoveThePointerAStepAFrameFasterTheLongerTheyAreHeldInside
              s.frames(3);
          },
          402, 300},
+        {"a tap with Shift is fine though Shift is let go before the step", true,
+         [](Steering& s) {
+             s.input.keyPressed(key::shift);
+             s.input.keyPressed(key::left);
+             s.input.keyReleased(key::left);
+             s.input.keyReleased(key::shift);
+             s.input.keyPressed(key::left);
+             s.input.keyReleased(key::left);
+             s.frames(1);
+         },
+         400 - 1 - 2, 300},
         {"auto-repeat is no tap", true,
          [](Steering& s) {
              s.input.keyPressed(key::right);

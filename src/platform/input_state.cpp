@@ -18,7 +18,8 @@ void InputState::keyPressed(int code, bool repeat)
     ++keyPresses_;
     lastKey_ = code;
     if (const std::optional<Way> way = wayOf(code)) {
-        tapped_[*way] = true;
+        // Fine or not as Shift was when the arrow was pressed, whenever the step comes.
+        ++(fine() ? finePresses_ : presses_)[*way];
     }
     if (steerWithKeys_ && code == key::space) {
         hold(MouseButton::left, byKeys);
@@ -145,7 +146,7 @@ bool InputState::wayHeld(Way way) const
 bool InputState::steering() const
 {
     for (const Way way : {toLeft, toRight, toUp, toDown}) {
-        if (wayHeld(way) || tapped_[way]) {
+        if (wayHeld(way) || presses_[way] + finePresses_[way] > 0) {
             return true;
         }
     }
@@ -170,14 +171,22 @@ void InputState::step(std::int64_t milliseconds)
     }
     lastStep_ = milliseconds;
 
-    const bool fine = steerWithKeys_ && keyHeld_[key::shift];
-    const int arrowStep = fine ? 1 : std::min(fastestStep, firstStep + stepsHeld_ / stepsToSpeedUp);
-    auto moves = [&](Way way) { return wayHeld(way) || tapped_[way] ? arrowStep : 0; };
+    const int arrowStep = std::min(fastestStep, firstStep + stepsHeld_ / stepsToSpeedUp);
+    // A way moves a step for each press since the last step (taps may come quicker than
+    // frames), each fine or not as it was pressed; with none, a held arrow moves a step,
+    // fine while Shift is held.
+    auto moves = [&](Way way) {
+        if (presses_[way] + finePresses_[way] > 0) {
+            return presses_[way] * arrowStep + finePresses_[way];
+        }
+        return wayHeld(way) ? (fine() ? 1 : arrowStep) : 0;
+    };
     int dx = moves(toRight) - moves(toLeft);
     int dy = moves(toDown) - moves(toUp);
     const bool held = wayHeld(toLeft) || wayHeld(toRight) || wayHeld(toUp) || wayHeld(toDown);
     stepsHeld_ = held ? stepsHeld_ + 1 : 0;
-    tapped_.fill(false);
+    presses_.fill(0);
+    finePresses_.fill(0);
 
     stickRestX_ += stickSpeed(stickX_);
     stickRestY_ += stickSpeed(stickY_);
@@ -211,7 +220,8 @@ void InputState::steerBy(int dx, int dy)
 
 void InputState::letGoOfSteering()
 {
-    tapped_.fill(false);
+    presses_.fill(0);
+    finePresses_.fill(0);
     stepsHeld_ = 0;
     lastStep_.reset();
     stickX_ = 0;

@@ -19,7 +19,7 @@
 // - the pointer moves in steps taken by the platform, one at each of the game's frames
 //   (step) and one a frame's time apart while the game waits (stepIfDue); a held arrow
 //   speeds up the longer it is held, and an arrow tapped between two steps still moves
-//   one step; the steered pointer stays inside the drawing area;
+//   one step (two taps, two); the steered pointer stays inside the drawing area;
 // - flushing the keys or a change of focus lets go of the arrows and the stick.
 // The game reads only the pointer and the button, so it cannot tell a steered pointer from
 // the mouse. The pacing rule works the same way (pacer.h).
@@ -140,6 +140,8 @@ private:
     // The way an arrow key or a pad arrow steers, if this code is one that steers now.
     std::optional<Way> wayOf(int code) const;
     bool wayHeld(Way way) const;
+    // Whether the arrows' steps are single pixels now: Shift held in keyboard play.
+    bool fine() const { return steerWithKeys_ && keyHeld_[key::shift]; }
     // Moves the steered pointer by (dx, dy), kept inside the drawing area.
     void steerBy(int dx, int dy);
     // Pixels (in 256ths) the stick moves the pointer this step along one axis.
@@ -157,7 +159,9 @@ private:
 
     bool steerWithKeys_ = false;
     bool pointerSteered_ = false;
-    std::array<bool, 4> tapped_{};
+    // Presses of each way's arrows since the last step, without Shift and with it.
+    std::array<int, 4> presses_{};
+    std::array<int, 4> finePresses_{};
     int stepsHeld_ = 0;  // steps in a row that an arrow was held
     std::optional<std::int64_t> lastStep_;
     int stickX_ = 0;

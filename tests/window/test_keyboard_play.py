@@ -52,6 +52,23 @@ def find_arrow(image):
     return None
 
 
+def still_arrow(game, what):
+    """The drawing area once the steered pointer's arrow stands still (the same place in two
+    looks a few frames apart: the game may not have had the last key's release yet), and
+    the arrow's tip."""
+    seen = [None]
+
+    def still():
+        shot = game.shot()
+        tip = find_arrow(shot)
+        if tip is not None and tip == seen[0]:
+            return shot, tip
+        seen[0] = tip
+        time.sleep(0.1)
+        return None
+    return wait_until(still, 5, interval=0, what=what)
+
+
 def white_run_from_left(image, y, length=14):
     """Where the first run of `length` white pixels on row y begins, from the left: the left
     edge of a snowball's disc (its coal and carrot lie in its middle); None without one."""
@@ -99,8 +116,7 @@ class KeyboardPlay(unittest.TestCase):
 
         # The arrows steer the pointer from the corner, and the window shows it.
         SERVER.xdotool("keydown", "Right", "keydown", "Down", "sleep", "0.6", "keyup", "Right", "keyup", "Down")
-        shot = game.wait_shot(lambda image: find_arrow(image) is not None, 5, "the steered pointer")
-        x, y = find_arrow(shot)
+        shot, (x, y) = still_arrow(game, "the steered pointer to stand still")
         save_screenshot(shot, "keyboard_pointer.png")
         self.assertGreater(min(x, y), 100, "the pointer went too short a way")
         # Held together they go aslant (the two presses may fall a frame's step apart).
