@@ -363,9 +363,13 @@ def check_game_runs(root, work, source_dir):
             server.shot().save(os.path.join(work, "title.png"))
             return
         check_window(server, os.path.join(root, "usr/lib/games/rimeholt/icon.png"))
-        server.click(SCREEN[0] // 2, SCREEN[1] // 2)
         # Snowflakes drift over the background and a spider walks in: most of it still shows.
-        share = wait_for(lambda: background_match(server.shot(), background) > 0.6 and game.poll() is None, 20)
+        # The title lets clicks go by for its first tenth of a second, which nothing on the
+        # screen shows: a click then is lost, so it is clicked again until play begins.
+        def played():
+            server.click(SCREEN[0] // 2, SCREEN[1] // 2)
+            return wait_for(lambda: background_match(server.shot(), background) > 0.6 and game.poll() is None, 1)
+        share = wait_for(played, 20, interval=0)
         final = background_match(server.shot(), background)
         check(share, f"after a click the play field shows bg.png ({final:.0%} of its pixels)")
         check(game.poll() is None, "the game is still running")
