@@ -62,6 +62,30 @@ TEST(Options, Understood)
     }
 }
 
+TEST(Options, HowTheWindowShowsThePicture)
+{
+    using Presenter = Options::Presenter;
+    struct Case {
+        std::vector<std::string_view> arguments;
+        bool wholeScalesOnly;
+        Presenter presenter;
+    };
+    const Case cases[] = {
+        {{}, false, Presenter::automatic},
+        {{"--whole-scales"}, true, Presenter::automatic},
+        {{"--presenter", "surface"}, false, Presenter::surface},
+        {{"--presenter=renderer"}, false, Presenter::renderer},
+        {{"--fullscreen", "--whole-scales", "--presenter", "renderer"}, true, Presenter::renderer},
+        {{"--scale", "2", "--whole-scales"}, true, Presenter::automatic},
+    };
+    for (const Case& c : cases) {
+        const ParsedOptions parsed = parse(c.arguments);
+        ASSERT_TRUE(parsed.options.has_value()) << shown(c.arguments) << parsed.error;
+        EXPECT_EQ(parsed.options->wholeScalesOnly, c.wholeScalesOnly) << shown(c.arguments);
+        EXPECT_EQ(parsed.options->presenter, c.presenter) << shown(c.arguments);
+    }
+}
+
 TEST(Options, RefusedWithTheCauseNamed)
 {
     struct Case {
@@ -123,6 +147,14 @@ TEST(Options, RefusedWithTheCauseNamed)
         {{"--play", "a.demo", "--headless"}, "--headless goes only with --timedemo"},
         {{"--timedemo", "a.demo", "--headless", "--scale", "2"}, "takes no --scale"},
         {{"--timedemo", "a.demo", "--headless=yes"}, "--headless"},
+        // How the window shows the picture.
+        {{"--presenter"}, "'surface' or 'renderer'"},
+        {{"--presenter", "gpu"}, "not 'gpu'"},
+        {{"--presenter="}, "not ''"},
+        {{"--presenter", "surface", "--presenter", "renderer"}, "more than once"},
+        {{"--whole-scales=yes"}, "--whole-scales takes no value"},
+        {{"--timedemo", "a.demo", "--headless", "--whole-scales"}, "takes no"},
+        {{"--timedemo", "a.demo", "--headless", "--presenter", "surface"}, "takes no"},
     };
     for (const Case& c : cases) {
         const ParsedOptions parsed = parse(c.arguments);
@@ -204,7 +236,7 @@ TEST(Options, UsageNamesEveryOption)
     const std::string text = usage();
     for (std::string_view option :
          {"--scale N", "--fullscreen", "-h, --help", "--version", "--record FILE", "--play FILE", "--timedemo FILE",
-          "--headless", "| FILE]", "  --  ", "--keyboard"}) {
+          "--headless", "| FILE]", "  --  ", "--keyboard", "--whole-scales", "--presenter KIND"}) {
         EXPECT_NE(text.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(text.rfind("usage: rimeholt", 0), 0u) << text;

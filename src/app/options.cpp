@@ -52,6 +52,7 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments)
     // Every option is given once at most, so that a command line reads one way only.
     std::set<std::string_view> given;
     bool scaleGiven = false;
+    bool presenterGiven = false;
     bool showHelp = false;
     bool showVersion = false;
     bool optionsEnded = false;
@@ -96,9 +97,9 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments)
             return std::nullopt;
         };
         const bool flag = name == "--help" || name == "--version" || name == "--fullscreen" || name == "--headless" ||
-                          name == "--keyboard";
+                          name == "--keyboard" || name == "--whole-scales";
         const std::optional<Options::Demo> demo = demoOption(name);
-        if (!flag && !demo && name != "--scale") {
+        if (!flag && !demo && name != "--scale" && name != "--presenter") {
             return refuse("unknown option '" + std::string(argument) + "'");
         }
         if (flag && attached) {
@@ -118,6 +119,19 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments)
             options.keyboard = true;
         } else if (name == "--headless") {
             options.headless = true;
+        } else if (name == "--whole-scales") {
+            options.wholeScalesOnly = true;
+        } else if (name == "--presenter") {
+            const std::optional<std::string_view> kind = value();
+            if (kind == "surface") {
+                options.presenter = Options::Presenter::surface;
+            } else if (kind == "renderer") {
+                options.presenter = Options::Presenter::renderer;
+            } else {
+                return refuse("--presenter needs 'surface' or 'renderer'" +
+                              (kind ? ", not '" + std::string(*kind) + "'" : std::string()));
+            }
+            presenterGiven = true;
         } else if (demo) {
             const std::optional<std::string_view> file = value();
             if (!file) {
@@ -151,8 +165,9 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments)
     if (options.headless && options.demo != Options::Demo::timedemo) {
         return refuse("--headless goes only with --timedemo");
     }
-    if (options.headless && (scaleGiven || options.fullscreen)) {
-        return refuse("--headless opens no window, so it takes no --scale or --fullscreen");
+    if (options.headless && (scaleGiven || options.fullscreen || options.wholeScalesOnly || presenterGiven)) {
+        return refuse(
+            "--headless opens no window, so it takes no --scale, --fullscreen, --whole-scales or --presenter");
     }
     if (options.fullscreen && scaleGiven) {
         return refuse("--scale and --fullscreen cannot be used together: full screen takes the largest scale");
@@ -172,14 +187,19 @@ std::string usageError(const std::string& error)
 
 std::string usage()
 {
-    return "usage: rimeholt [--scale N | --fullscreen] [--keyboard] [--record FILE | --play FILE | FILE]\n"
+    return "usage: rimeholt [--scale N | --fullscreen] [--whole-scales] [--presenter KIND] [--keyboard]\n"
+           "                [--record FILE | --play FILE | FILE]\n"
            "       rimeholt --timedemo FILE [--headless]\n"
            "Defend the ice kingdom with snowmen.\n"
            "\n"
-           "  --scale N        a window N times the 800 x 600 drawing area (N = 1, 2, 3, ...,\n"
-           "                   as large as fits the screen)\n"
-           "  --fullscreen     the whole screen, the drawing area at the largest whole scale\n"
-           "                   that fits, black around it\n"
+           "  --scale N        a window N times the 800 x 600 drawing area (N = 1, 2, 3, ...),\n"
+           "                   or as large as the screen allows where that does not fit\n"
+           "  --fullscreen     the whole screen, the drawing area as large as it allows;\n"
+           "                   Alt+Enter or F11 switches full screen while the game runs\n"
+           "  --whole-scales   only whole scales, every pixel a square block, black around\n"
+           "                   the drawing area where the screen has room to spare\n"
+           "  --presenter KIND surface: the picture scaled by the processor; renderer: by the\n"
+           "                   graphics card (the default with one, and on Wayland)\n"
            "  --keyboard       play without a mouse: the arrows move the pointer (with Shift\n"
            "                   a pixel at a time), Space is the mouse button\n"
            "  --record FILE    play, and record the game into FILE as a demo\n"

@@ -13,12 +13,19 @@ struct Options {
     enum class Action { play, showHelp, showVersion };
 
     Action action = Action::play;
-    // The window is `scale` times the drawing area; 1 is the game as it always was.
+    // The window is `scale` times the drawing area, or as large as the screen allows where
+    // that is smaller; 1 is the game as it always was.
     int scale = 1;
     // The whole screen, in the desktop's own mode, the area scaled to fit.
     bool fullscreen = false;
     // Keyboard play: the arrows move the pointer and Space is the left mouse button.
     bool keyboard = false;
+    // Only whole scales, every pixel of the area a square block.
+    bool wholeScalesOnly = false;
+    // How the window shows the picture: whichever suits the machine, the window surface
+    // (scaled on the processor), or SDL's renderer (scaled by the graphics card).
+    enum class Presenter { automatic, surface, renderer };
+    Presenter presenter = Presenter::automatic;
 
     // What becomes of a demo: none, a game recorded into it, or one played back from it at
     // the game's pace or timed as fast as it goes.
