@@ -26,11 +26,19 @@ int main(int argc, char** argv)
     const rimeholt::ParsedOptions parsed = rimeholt::parseOptions(arguments);
     if (!parsed.options || parsed.options->action != rimeholt::Options::Action::play ||
         parsed.options->demo != rimeholt::Options::Demo::none) {
-        std::fprintf(stderr, "usage: rimeholt_bench_pacing [--scale N | --fullscreen]\n");
+        std::fprintf(stderr,
+                     "usage: rimeholt_bench_pacing [--scale N | --fullscreen] [--whole-scales] "
+                     "[--presenter surface|renderer]\n");
         return 2;
     }
 
-    rimeholt::SdlPlatform platform(rimeholt::WindowMode{parsed.options->scale, parsed.options->fullscreen});
+    const rimeholt::Options& options = *parsed.options;
+    const auto presenter = options.presenter == rimeholt::Options::Presenter::surface ? rimeholt::PresenterKind::surface
+                           : options.presenter == rimeholt::Options::Presenter::renderer
+                               ? rimeholt::PresenterKind::renderer
+                               : rimeholt::PresenterKind::automatic;
+    rimeholt::SdlPlatform platform(
+        rimeholt::WindowMode{options.scale, options.fullscreen, true, options.wholeScalesOnly, presenter});
     platform.openWindow(rimeholt::Canvas::width, rimeholt::Canvas::height, 60, "Rimeholt pacing");
     const rimeholt::bench::GamePictures pictures;
     rimeholt::bench::TypicalScene scene;
@@ -64,8 +72,8 @@ int main(int argc, char** argv)
     }
     const double span = std::chrono::duration<double>(flips.back() - flips.front()).count();
     const rimeholt::Viewport& view = platform.viewport();
-    std::printf("window              %d x %d, the area %d x %d at (%d, %d)\n", view.windowWidth, view.windowHeight,
-                view.width, view.height, view.left, view.top);
+    std::printf("window              %d x %d, the area %d x %d at (%d, %d), %s\n", view.windowWidth, view.windowHeight,
+                view.width, view.height, view.left, view.top, platform.presenterName().c_str());
     std::printf("frames per second   %.2f\n", static_cast<double>(intervals.size()) / span);
     std::printf("interval median     %.2f ms\n", rimeholt::bench::percentile(intervals, 0.5));
     std::printf("interval p95        %.2f ms\n", rimeholt::bench::percentile(intervals, 0.95));

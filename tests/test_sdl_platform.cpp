@@ -10,9 +10,11 @@
 #include <time.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/sdl/sdl_platform.h"
@@ -130,10 +132,41 @@ void checkPointer(SdlPlatform& platform, const std::vector<PointerStep>& steps)
     }
 }
 
+// A window of `width` x `height` on the dummy driver, whose screen is only 1024 x 768: the
+// window is made that size after it opens, as a window manager would.
+void resizeWindow(SdlPlatform& platform, int width, int height)
+{
+    SDL_SetWindowSize(platform.window(), width, height);
+    platform.sleep(1);  // the window's events come in; the frame is laid out anew
+    ASSERT_EQ(platform.viewport().windowWidth, width);
+    ASSERT_EQ(platform.viewport().windowHeight, height);
+}
+
+TEST_F(SdlPlatformTest, AScaleLargerThanTheScreenOpensTheLargestWindowTheRuleShows)
+{
+    struct Case {
+        WindowMode mode;
+        int width, height;
+    };
+    // 2 x 800 x 600 does not fit the 1024 x 768 screen: the area as large as it fits, or
+    // at scale 1 with whole scales only.
+    for (const Case& c :
+         {Case{WindowMode{2, false}, 1024, 768}, Case{WindowMode{.scale = 3, .wholeScalesOnly = true}, 800, 600},
+          Case{WindowMode{1, false}, 800, 600}}) {
+        SdlPlatform platform(c.mode);
+        platform.openWindow(Canvas::width, Canvas::height, 60, "Rimeholt test");
+        const Viewport& view = platform.viewport();
+        EXPECT_EQ(view.windowWidth, c.width) << "scale " << c.mode.scale;
+        EXPECT_EQ(view.windowHeight, c.height) << "scale " << c.mode.scale;
+        EXPECT_EQ(view.width, c.width) << "no black in a window made to fit";
+    }
+}
+
 TEST_F(SdlPlatformTest, PointerInAScaledWindowIsMappedToTheArea)
 {
-    SdlPlatform platform(WindowMode{2, false});
+    SdlPlatform platform;
     platform.openWindow(Canvas::width, Canvas::height, 60, "Rimeholt test");
+    resizeWindow(platform, 1600, 1200);
     checkPointer(platform, {
                                {601, 401, 0, 300, 200},
                                {1599, 1199, 0, 799, 599},
@@ -156,8 +189,9 @@ TEST_F(SdlPlatformTest, PointerInAScaledWindowIsMappedToTheArea)
 
 TEST_F(SdlPlatformTest, PointerOverTheBlackAroundTheAreaCountsOnlyWithAButtonHeld)
 {
-    // The dummy driver's screen is 1024 x 768: full screen, the area lies at (112, 84).
-    SdlPlatform platform(WindowMode{1, true});
+    // The dummy driver's screen is 1024 x 768: full screen with whole scales only, the area
+    // lies at (112, 84).
+    SdlPlatform platform(WindowMode{.fullscreen = true, .wholeScalesOnly = true});
     platform.openWindow(Canvas::width, Canvas::height, 60, "Rimeholt test");
     checkPointer(platform, {
                                {112, 84, 0, 0, 0},
@@ -195,8 +229,9 @@ AreaPointer areaPointer(SdlPlatform& platform)
 
 TEST_F(SdlPlatformTest, TheAreaMovedUnderAStillPointerMapsItAgain)
 {
-    SdlPlatform platform(WindowMode{2, false});
+    SdlPlatform platform;
     platform.openWindow(Canvas::width, Canvas::height, 60, "Rimeholt test");
+    resizeWindow(platform, 1600, 1200);
     // Held at window (801, 601): area (400, 300).
     pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 801, 601);
     platform.flushKeys();
@@ -208,14 +243,15 @@ TEST_F(SdlPlatformTest, TheAreaMovedUnderAStillPointerMapsItAgain)
         AreaPointer seen;  // where the game sees the still pointer in the window's new layout
     };
     for (const Step step : {
-             // Scale 1 centred in 1000 x 700: the area starts at (100, 50).
-             Step{1000, 700, true, {701, 551}},
+             // 933 x 700 from (33, 0) in 1000 x 700: window (801, 601) is 768.5 and 601.5
+             // pixels into the area, each area pixel 7 / 6 of a window pixel.
+             Step{1000, 700, true, {658, 515}},
              // Back to scale 2: inside the area, which counts without a button too.
              Step{1600, 1200, false, {400, 300}},
              // Scale 1 at (0, 0): past the area's corner with no button held, the last
              // place seen stays.
              Step{800, 600, false, {400, 300}},
-             // Held there, it counts beyond the edge.
+             // Held there, it counts beyond the edge (scale 1 from (5, 0) in 810 x 600).
              Step{810, 600, true, {796, 601}},
          }) {
         if (step.held != platform.mouseDown(MouseButton::left)) {
@@ -231,7 +267,7 @@ TEST_F(SdlPlatformTest, TheAreaMovedUnderAStillPointerMapsItAgain)
 
 TEST_F(SdlPlatformTest, ABatchOfWindowEventsShowsTheFrameOnce)
 {
-    SdlPlatform platform(WindowMode{2, false});
+    SdlPlatform platform;
     platform.openWindow(Canvas::width, Canvas::height, 60, "Rimeholt test");
     platform.flip();
     platform.sleep(1);
@@ -287,6 +323,96 @@ TEST_F(SdlPlatformTest, AKeyWithoutACodeOfItsOwnEndsTheKeyWait)
         pushKey(SDL_SCANCODE_A);
         EXPECT_EQ(platform.waitKey(), key == SDL_SCANCODE_MUTE ? 173 : 255) << SDL_GetScancodeName(key);
         platform.flushKeys();
+    }
+}
+
+// A picture with a colour of its own at every pixel, drawn over the whole canvas.
+void drawColours(Canvas& canvas)
+{
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(static_cast<std::size_t>(Canvas::width) * Canvas::height * 4);
+    for (int y = 0; y < Canvas::height; ++y) {
+        for (int x = 0; x < Canvas::width; ++x) {
+            rgba.insert(rgba.end(), {static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(y * 5),
+                                     static_cast<std::uint8_t>(x ^ y), 255});
+        }
+    }
+    canvas.drawImage(Image(Canvas::width, Canvas::height, rgba), 0, 0);
+}
+
+// The window's pixels as the dummy driver holds them: where both presenters end up (SDL's
+// software renderer draws into the window's surface).
+std::uint32_t shownPixel(SdlPlatform& platform, int x, int y)
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(platform.window());
+    const auto* row =
+        static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+    return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFFU;
+}
+
+// The window as `kind` shows the coloured canvas in a window of `width` x `height`.
+std::vector<std::uint32_t> shownBy(PresenterKind kind, int width, int height)
+{
+    SdlPlatform platform(WindowMode{.presenter = kind});
+    platform.openWindow(Canvas::width, Canvas::height, 60, "Rimeholt test");
+    EXPECT_EQ(platform.presenterName(), kind == PresenterKind::surface ? "surface" : "renderer");
+    drawColours(platform.canvas());
+    platform.flip();
+    resizeWindow(platform, width, height);
+    std::vector<std::uint32_t> shown;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            shown.push_back(shownPixel(platform, x, y));
+        }
+    }
+    return shown;
+}
+
+TEST_F(SdlPlatformTest, TheRendererShowsWhatTheSurfaceShowsAtWholeScales)
+{
+    const std::vector<std::uint32_t> surface = shownBy(PresenterKind::surface, 1600, 1200);
+    const std::vector<std::uint32_t> renderer = shownBy(PresenterKind::renderer, 1600, 1200);
+    ASSERT_EQ(surface.size(), renderer.size());
+    int differ = 0;
+    for (std::size_t i = 0; i < surface.size(); ++i) {
+        differ += surface[i] != renderer[i] ? 1 : 0;
+    }
+    EXPECT_EQ(differ, 0) << "pixels of 1600 x 1200 that differ";
+    // Window (601, 401) is area (300, 200): red 300 * 7, green 200 * 5, blue 300 ^ 200, in bytes.
+    EXPECT_EQ(renderer[401 * 1600 + 601], 0x34E8E4U);
+}
+
+TEST_F(SdlPlatformTest, OverlaysAreDrawnOverThePictureAfterScalingAndNeverOnTheCanvas)
+{
+    // A 2 x 2 overlay of white, over the black left of the area and over the area, in a
+    // window of 1024 x 700 that shows the area 933 x 700 from (45, 0).
+    const std::vector<std::uint32_t> white(4, 0xFFFFFFFF);
+    for (const PresenterKind kind : {PresenterKind::surface, PresenterKind::renderer}) {
+        SdlPlatform platform(WindowMode{.presenter = kind});
+        platform.openWindow(Canvas::width, Canvas::height, 60, "Rimeholt test");
+        resizeWindow(platform, 1024, 700);
+        ASSERT_EQ(platform.viewport().left, 45);
+        platform.setOverlays({Overlay{white.data(), 2, 2, 40, 10}, Overlay{white.data(), 2, 2, 500, 300}});
+        platform.canvas().clear();
+        platform.flip();
+        platform.sleep(1);
+        const char* name = kind == PresenterKind::surface ? "surface" : "renderer";
+        for (const auto& [x, y] : {std::pair{40, 10}, std::pair{41, 11}, std::pair{500, 300}, std::pair{501, 301}}) {
+            EXPECT_EQ(shownPixel(platform, x, y), 0xFFFFFFU) << name << " at (" << x << ", " << y << ")";
+        }
+        for (const auto& [x, y] : {std::pair{42, 10}, std::pair{39, 11}, std::pair{502, 300}, std::pair{500, 302}}) {
+            EXPECT_EQ(shownPixel(platform, x, y), 0U) << name << " at (" << x << ", " << y << ")";
+        }
+        for (int y = 0; y < Canvas::height; ++y) {
+            for (int x = 0; x < Canvas::width; ++x) {
+                ASSERT_EQ(platform.canvas().pixel(x, y), 0U) << name << ": the canvas got the overlay";
+            }
+        }
+        // Taken off, it leaves nothing behind, on the black around the area either.
+        platform.setOverlays({});
+        platform.sleep(1);
+        EXPECT_EQ(shownPixel(platform, 40, 10), 0U) << name;
+        EXPECT_EQ(shownPixel(platform, 500, 300), 0U) << name;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/overlay.h"
 #include "platform/sdl/steered_pointer.h"
 #include "platform/viewport.h"
 
@@ -23,7 +24,12 @@ struct Window {
     Window(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, untouched) {}
     std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
     Viewport viewport() const { return layoutViewport(width, height, 800, 600); }
-    void draw(int x, int y) { drawSteeredPointer(viewport(), x, y, pixels.data(), width * 4); }
+    // The arrow as the presenters draw it: an overlay over the window's pixels.
+    void draw(int x, int y)
+    {
+        SteeredPointer arrow;
+        blendOverlay(arrow.at(viewport(), x, y), pixels.data(), width * 4, width, height);
+    }
 };
 
 TEST(SteeredPointer, TheArrowsTipIsOnThePointerAndItsPixelsAsLargeAsTheAreas)
@@ -41,7 +47,7 @@ TEST(SteeredPointer, TheArrowsTipIsOnThePointerAndItsPixelsAsLargeAsTheAreas)
     const std::vector<Case> cases{
         {"scale 1", 800, 600, 100, 200, 100, 200, 1},
         {"scale 2", 1600, 1200, 100, 200, 200, 400, 2},
-        {"scale 1 centred in a larger window", 1000, 700, 0, 0, 100, 50, 1},
+        {"scale 1 centred in a larger window", 880, 650, 0, 0, 40, 25, 1},
         {"a window too small for scale 1: the arrow keeps its size", 400, 300, 100, 200, 50, 100, 1},
     };
     for (const Case& c : cases) {
@@ -65,17 +71,18 @@ TEST(SteeredPointer, TheArrowsTipIsOnThePointerAndItsPixelsAsLargeAsTheAreas)
 
 TEST(SteeredPointer, TheArrowIsCutOffAtTheAreasEdges)
 {
-    // At the area's last pixel, in a window wider and taller than the area: the black around
-    // the area, which is not drawn at every frame, is never drawn on.
-    Window window(1000, 700);
+    // At the area's last pixel, in a window wider and taller than the area (scale 1 from
+    // (40, 25)): the black around the area, which is not drawn at every frame, is never
+    // drawn on.
+    Window window(880, 650);
     window.draw(799, 599);
-    EXPECT_EQ(window.at(100 + 799, 50 + 599), black) << "the tip, on the area's last pixel";
+    EXPECT_EQ(window.at(40 + 799, 25 + 599), black) << "the tip, on the area's last pixel";
     int drawn = 0;
     for (int y = 0; y < window.height; ++y) {
         for (int x = 0; x < window.width; ++x) {
             if (window.at(x, y) != untouched) {
                 ++drawn;
-                EXPECT_TRUE(x >= 100 && x < 900 && y >= 50 && y < 650) << x << ", " << y;
+                EXPECT_TRUE(x >= 40 && x < 840 && y >= 25 && y < 625) << x << ", " << y;
             }
         }
     }

@@ -1,5 +1,5 @@
 // SDL_VIDEODRIVER read the way SDL reads it: a driver SDL fell back to counts as asked for
-// only if the player named it.
+// only if the player named it; and which drivers give windows surfaces of their own.
 #include <gtest/gtest.h>
 
 #include "platform/sdl/video_driver.h"
@@ -14,6 +14,17 @@ TEST(VideoDriver, InvisibleDrivers)
     }
     for (const char* driver : {"x11", "wayland", "kmsdrm", "", "dummy2", "off"}) {
         EXPECT_FALSE(isInvisibleDriver(driver)) << driver;
+    }
+}
+
+TEST(VideoDriver, DriversWhoseWindowsHaveSurfacesOfTheirOwn)
+{
+    for (const char* driver : {"x11", "X11", "windows", "dummy", "offscreen", "evdev"}) {
+        EXPECT_TRUE(givesWindowSurfaces(driver)) << driver;
+    }
+    // Their windows show only what a renderer draws.
+    for (const char* driver : {"wayland", "kmsdrm", "cocoa", ""}) {
+        EXPECT_FALSE(givesWindowSurfaces(driver)) << driver;
     }
 }
 

@@ -1,10 +1,9 @@
-// The drawing area in windows of every size: where it lands, what every pixel of the
-// window shows, and where the pointer lands in the area.
+// The scale rule: where the drawing area lands in windows of every size, how large a window
+// opens in a room of every size, and where the pointer lands in the area.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
-#include <vector>
+#include <span>
+#include <utility>
 
 #include "draw/canvas.h"
 #include "platform/viewport.h"
@@ -20,21 +19,31 @@ struct Layout {
     int left, top, width, height;
 };
 
-// Worked out by hand from the rule: the largest whole scale that fits, centred; below
-// scale 1 the area shrunk to the window's width or height, whichever is short, in its
-// own shape, never less than a pixel.
+// Worked out by hand from the rule: the largest size of the area's shape that fits,
+// centred, unless a whole scale is nine tenths of that size or more; never less than a
+// pixel.
 constexpr Layout layouts[] = {
+    // Whole scales that fill the window, or come close.
     {800, 600, 0, 0, 800, 600},
     {801, 601, 0, 0, 800, 600},
-    {1000, 700, 100, 50, 800, 600},
-    {1024, 768, 112, 84, 800, 600},
-    {1599, 1199, 399, 299, 800, 600},
     {1600, 1200, 0, 0, 1600, 1200},
-    {1920, 1080, 560, 240, 800, 600},
+    {1920, 1200, 160, 0, 1600, 1200},
     {2400, 1800, 0, 0, 2400, 1800},
     {2560, 1920, 80, 60, 2400, 1800},
-    {3000, 1000, 1100, 200, 800, 600},
-    {1000, 3000, 100, 1200, 800, 600},
+    // Where a whole scale leaves much of the window black, the size that fits.
+    {1920, 1080, 240, 0, 1440, 1080},
+    {3840, 2160, 480, 0, 2880, 2160},
+    {2560, 1440, 320, 0, 1920, 1440},
+    {1366, 768, 171, 0, 1024, 768},
+    {1024, 768, 0, 0, 1024, 768},
+    {1000, 700, 33, 0, 933, 700},
+    {1599, 1199, 0, 0, 1598, 1199},
+    {3000, 1000, 833, 0, 1333, 1000},
+    {1000, 3000, 0, 1125, 1000, 750},
+    // Nine tenths exactly: 800 of 888 keeps scale 1, 800 of 889 does not.
+    {888, 666, 44, 33, 800, 600},
+    {889, 667, 0, 0, 889, 666},
+    // Smaller than the area: shrunk to fit.
     {799, 600, 0, 0, 799, 599},
     {800, 599, 1, 0, 798, 599},
     {400, 300, 0, 0, 400, 300},
@@ -46,17 +55,35 @@ constexpr Layout layouts[] = {
     {1, 600, 0, 299, 1, 1},
 };
 
-TEST(Viewport, LayoutInWindowsOfEverySize)
+// With whole scales only: the largest that fits, or shrunk where even scale 1 does not.
+constexpr Layout wholeScaleLayouts[] = {
+    {1920, 1080, 560, 240, 800, 600}, {3840, 2160, 720, 180, 2400, 1800}, {2560, 1440, 480, 120, 1600, 1200},
+    {1000, 700, 100, 50, 800, 600},   {1600, 1200, 0, 0, 1600, 1200},     {799, 600, 0, 0, 799, 599},
+    {640, 600, 0, 60, 640, 480},
+};
+
+void expectLayouts(std::span<const Layout> cases, ScaleRule rule)
 {
-    for (const Layout& c : layouts) {
-        const Viewport v = layoutViewport(c.windowWidth, c.windowHeight, areaWidth, areaHeight);
+    for (const Layout& c : cases) {
+        const Viewport v = layoutViewport(c.windowWidth, c.windowHeight, areaWidth, areaHeight, rule);
         SCOPED_TRACE(::testing::Message() << c.windowWidth << " x " << c.windowHeight);
         EXPECT_EQ(v.left, c.left);
         EXPECT_EQ(v.top, c.top);
         EXPECT_EQ(v.width, c.width);
         EXPECT_EQ(v.height, c.height);
         EXPECT_FALSE(v.empty());
+        EXPECT_EQ(v.wholeScale(), v.width % areaWidth == 0 && v.width >= areaWidth);
     }
+}
+
+TEST(Viewport, LayoutInWindowsOfEverySize)
+{
+    expectLayouts(layouts, {});
+}
+
+TEST(Viewport, LayoutWithWholeScalesOnly)
+{
+    expectLayouts(wholeScaleLayouts, {.wholeScalesOnly = true});
 }
 
 TEST(Viewport, AWindowWithoutPixelsShowsNothing)
@@ -64,6 +91,7 @@ TEST(Viewport, AWindowWithoutPixelsShowsNothing)
     for (const auto& [width, height] : {std::pair{0, 0}, std::pair{0, 600}, std::pair{800, 0}, std::pair{-5, 10}}) {
         const Viewport v = layoutViewport(width, height, areaWidth, areaHeight);
         EXPECT_TRUE(v.empty()) << width << " x " << height;
+        EXPECT_FALSE(v.wholeScale()) << width << " x " << height;
         EXPECT_GE(v.windowWidth, 0);
         EXPECT_GE(v.windowHeight, 0);
     }
@@ -81,123 +109,42 @@ TEST(Viewport, LargestWholeScale)
     }
 }
 
-// An area whose every pixel tells where it came from.
-std::vector<std::uint32_t> numberedArea()
+TEST(Viewport, TheWindowToOpenForAScaleInARoom)
 {
-    std::vector<std::uint32_t> area(static_cast<std::size_t>(areaWidth) * areaHeight);
-    for (int y = 0; y < areaHeight; ++y) {
-        for (int x = 0; x < areaWidth; ++x) {
-            area[static_cast<std::size_t>(y) * areaWidth + x] = static_cast<std::uint32_t>(y << 12 | x) + 1;
-        }
+    struct Case {
+        int scale, roomWidth, roomHeight;
+        bool wholeScalesOnly;
+        WindowSize window;
+    };
+    const Case cases[] = {
+        // The scale asked for, where it fits.
+        {1, 1920, 1050, false, {800, 600}},
+        {2, 1920, 1200, false, {1600, 1200}},
+        {3, 2560, 1900, false, {2400, 1800}},
+        // A 1920 x 1080 screen less a panel and a title bar: scale 2 does not fit, and the
+        // window takes the size the rule shows the area at in all of the room.
+        {2, 1920, 1029, false, {1372, 1029}},
+        {3, 2560, 1440, false, {1920, 1440}},
+        {4, 3000, 1000, false, {1333, 1000}},
+        {1000, 2560, 1400, false, {1866, 1400}},
+        // Where the room's whole scale comes close to what fits, that whole scale.
+        {3, 1700, 1250, false, {1600, 1200}},
+        // A 1024 x 600 netbook less its panel and the frame: the field shrunk to fit.
+        {1, 1024, 555, false, {740, 555}},
+        {2, 1024, 555, true, {740, 555}},
+        // Whole scales only: the largest that fits.
+        {5, 1920, 1029, true, {800, 600}},
+        {3, 2560, 1440, true, {1600, 1200}},
+        // A room of nothing still gets a window of a pixel.
+        {1, 0, 0, false, {1, 1}},
+        {1, -20, 500, false, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(windowSizeFor(c.scale, c.roomWidth, c.roomHeight, areaWidth, areaHeight, {c.wholeScalesOnly}),
+                  c.window)
+            << "scale " << c.scale << " in " << c.roomWidth << " x " << c.roomHeight
+            << (c.wholeScalesOnly ? ", whole scales only" : "");
     }
-    return area;
-}
-
-std::uint32_t areaPixel(int x, int y)
-{
-    return static_cast<std::uint32_t>(y << 12 | x) + 1;
-}
-
-// A window of `width` x `height` pixels drawn by showArea, in memory whose rows are
-// longer than the window (as a surface's may be) and start out as garbage.
-struct Window {
-    int width, height, pitchPixels;
-    std::vector<std::uint32_t> pixels;
-
-    Window(int w, int h) : width(w), height(h), pitchPixels(w + 3)
-    {
-        pixels.assign(static_cast<std::size_t>(pitchPixels) * h + 1, 0xDEADBEEF);
-    }
-    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * pitchPixels + x]; }
-};
-
-TEST(Viewport, EveryWindowPixelShowsTheAreaPixelUnderItOrBlack)
-{
-    const std::vector<std::uint32_t> area = numberedArea();
-    const std::pair<int, int> sizes[] = {{1, 1},       {799, 600},   {800, 599},   {800, 600},   {801, 601},
-                                         {1600, 1200}, {1920, 1080}, {2400, 1800}, {3000, 1000}, {333, 777}};
-    for (const auto& [width, height] : sizes) {
-        SCOPED_TRACE(::testing::Message() << width << " x " << height);
-        const Viewport v = layoutViewport(width, height, areaWidth, areaHeight);
-        Window window(width, height);
-        showArea(v, area.data(), window.pixels.data(), window.pitchPixels * 4);
-
-        int wrong = 0;
-        for (int y = 0; y < height && wrong < 5; ++y) {
-            for (int x = 0; x < width && wrong < 5; ++x) {
-                const bool inside = x >= v.left && x < v.left + v.width && y >= v.top && y < v.top + v.height;
-                // Nearest neighbour: the window pixel's place in the area, rounded down.
-                const std::uint32_t expected =
-                    inside ? areaPixel(static_cast<int>(std::int64_t{x - v.left} * areaWidth / v.width),
-                                       static_cast<int>(std::int64_t{y - v.top} * areaHeight / v.height))
-                           : 0;
-                if (window.at(x, y) != expected) {
-                    ADD_FAILURE() << "window pixel (" << x << ", " << y << ") is " << std::hex << window.at(x, y)
-                                  << ", expected " << expected;
-                    ++wrong;
-                }
-            }
-        }
-        // Nothing written past a row's end or after the last row.
-        for (int y = 0; y < height; ++y) {
-            for (int x = width; x < window.pitchPixels; ++x) {
-                ASSERT_EQ(window.at(x, y), 0xDEADBEEF) << "padding written at (" << x << ", " << y << ")";
-            }
-        }
-        EXPECT_EQ(window.pixels.back(), 0xDEADBEEF);
-    }
-}
-
-TEST(Viewport, TheAreaAloneLeavesTheRestOfTheWindowAsItWas)
-{
-    // What a frame redraws when the black around the area is already there.
-    const std::vector<std::uint32_t> area = numberedArea();
-    for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{1000, 3000}, std::pair{799, 600}}) {
-        const Viewport v = layoutViewport(width, height, areaWidth, areaHeight);
-        Window whole(width, height);
-        showArea(v, area.data(), whole.pixels.data(), whole.pitchPixels * 4);
-        Window part(width, height);
-        drawArea(v, area.data(), part.pixels.data(), part.pitchPixels * 4);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const bool inside = x >= v.left && x < v.left + v.width && y >= v.top && y < v.top + v.height;
-                ASSERT_EQ(part.at(x, y), inside ? whole.at(x, y) : 0xDEADBEEF)
-                    << width << " x " << height << " at (" << x << ", " << y << ")";
-            }
-        }
-    }
-}
-
-TEST(Viewport, WholeScalesAreBlocksOfOneAreaPixel)
-{
-    // Spot checks worked out by hand, so the rule above is not only checked against itself.
-    const std::vector<std::uint32_t> area = numberedArea();
-    Window twice(1600, 1200);
-    showArea(layoutViewport(1600, 1200, areaWidth, areaHeight), area.data(), twice.pixels.data(),
-             twice.pitchPixels * 4);
-    EXPECT_EQ(twice.at(0, 0), areaPixel(0, 0));
-    EXPECT_EQ(twice.at(1, 1), areaPixel(0, 0));
-    EXPECT_EQ(twice.at(3, 5), areaPixel(1, 2));
-    EXPECT_EQ(twice.at(1599, 1199), areaPixel(799, 599));
-
-    Window wide(1920, 1080);
-    showArea(layoutViewport(1920, 1080, areaWidth, areaHeight), area.data(), wide.pixels.data(), wide.pitchPixels * 4);
-    EXPECT_EQ(wide.at(559, 240), 0u);
-    EXPECT_EQ(wide.at(560, 240), areaPixel(0, 0));
-    EXPECT_EQ(wide.at(1359, 839), areaPixel(799, 599));
-    EXPECT_EQ(wide.at(1360, 839), 0u);
-    EXPECT_EQ(wide.at(1000, 239), 0u);
-    EXPECT_EQ(wide.at(1000, 840), 0u);
-
-    Window half(400, 300);
-    showArea(layoutViewport(400, 300, areaWidth, areaHeight), area.data(), half.pixels.data(), half.pitchPixels * 4);
-    EXPECT_EQ(half.at(0, 0), areaPixel(0, 0));
-    EXPECT_EQ(half.at(1, 1), areaPixel(2, 2));
-    EXPECT_EQ(half.at(399, 299), areaPixel(798, 598));
-
-    Window dot(1, 1);
-    showArea(layoutViewport(1, 1, areaWidth, areaHeight), area.data(), dot.pixels.data(), dot.pitchPixels * 4);
-    EXPECT_EQ(dot.at(0, 0), areaPixel(0, 0));
 }
 
 TEST(Viewport, PointerInTheWindowToTheArea)
@@ -223,27 +170,32 @@ TEST(Viewport, PointerInTheWindowToTheArea)
         {1600, 1200, 1600, 1200, {800, 600}, false},
         {1600, 1200, -1, -1, {-1, -1}, false},
         {1600, 1200, -2, -3, {-1, -2}, false},
-        // Scale 1 centred with black around it.
-        {1920, 1080, 560, 240, {0, 0}, true},
-        {1920, 1080, 559, 239, {-1, -1}, false},
-        {1920, 1080, 1359, 839, {799, 599}, true},
-        {1920, 1080, 1360, 840, {800, 600}, false},
-        {1920, 1080, 0, 0, {-560, -240}, false},
         // Scale 3 centred.
         {2560, 1920, 80, 60, {0, 0}, true},
         {2560, 1920, 82, 62, {0, 0}, true},
         {2560, 1920, 83, 63, {1, 1}, true},
         {2560, 1920, 79, 59, {-1, -1}, false},
         {2560, 1920, 0, 0, {-27, -20}, false},
-        // Shrunk to half: a window pixel covers two area pixels.
+        // 1.8 times from (240, 0): window pixel 241 spans area [0.56, 1.11), mostly pixel
+        // 0; 242 spans [1.11, 1.67), all pixel 1.
+        {1920, 1080, 240, 0, {0, 0}, true},
+        {1920, 1080, 241, 1, {0, 0}, true},
+        {1920, 1080, 242, 2, {1, 1}, true},
+        {1920, 1080, 960, 540, {400, 300}, true},
+        {1920, 1080, 1679, 1079, {799, 599}, true},
+        {1920, 1080, 1680, 1080, {800, 600}, false},
+        {1920, 1080, 239, 0, {-1, 0}, false},
+        {1920, 1080, 0, 0, {-134, 0}, false},
+        // Shrunk to half: a window pixel's centre lies on the line between two area pixels,
+        // and the left one is taken.
         {400, 300, 150, 100, {300, 200}, true},
         {400, 300, 399, 299, {798, 598}, true},
         {400, 300, -1, 300, {-2, 600}, false},
-        // Shrunk, 799 x 600: the area is 799 x 599 with a black row below it, and a
-        // window pixel a little more than an area pixel.
+        // Shrunk, 799 x 600: the area is 799 x 599 with a black row below it; the last
+        // window column spans area [799.0, 800.0).
         {799, 600, 0, 0, {0, 0}, true},
-        {799, 600, 798, 598, {798, 598}, true},
-        {799, 600, 798, 599, {798, 600}, false},
+        {799, 600, 798, 598, {799, 599}, true},
+        {799, 600, 798, 599, {799, 600}, false},
     };
     for (const Case& c : cases) {
         const Viewport v = layoutViewport(c.windowWidth, c.windowHeight, areaWidth, areaHeight);
@@ -255,24 +207,10 @@ TEST(Viewport, PointerInTheWindowToTheArea)
     }
 }
 
-TEST(Viewport, PointerOverAShownPixelMapsToThatPixel)
+TEST(Viewport, AnEmptyViewportMapsNothing)
 {
-    // What the player sees under the pointer is what the game takes as under it, in every
-    // window the area is shown in.
-    const std::vector<std::uint32_t> area = numberedArea();
-    for (const auto& [width, height] : {std::pair{799, 600}, std::pair{1000, 700}, std::pair{1600, 1200},
-                                        std::pair{2560, 1920}, std::pair{123, 457}}) {
-        const Viewport v = layoutViewport(width, height, areaWidth, areaHeight);
-        Window window(width, height);
-        showArea(v, area.data(), window.pixels.data(), window.pitchPixels * 4);
-        for (int y = v.top; y < v.top + v.height; y += 7) {
-            for (int x = v.left; x < v.left + v.width; x += 5) {
-                const AreaPoint point = toArea(v, x, y);
-                ASSERT_EQ(window.at(x, y), areaPixel(point.x, point.y))
-                    << width << " x " << height << " at (" << x << ", " << y << ")";
-            }
-        }
-    }
+    const Viewport v = layoutViewport(0, 0, areaWidth, areaHeight);
+    EXPECT_EQ(toArea(v, 17, -3), (AreaPoint{17, -3}));
 }
 
 }  // namespace

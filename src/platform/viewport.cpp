@@ -1,8 +1,7 @@
 #include "platform/viewport.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <cstring>
+#include <cstdint>
 
 namespace rimeholt {
 
@@ -14,52 +13,26 @@ std::int64_t floorDivide(std::int64_t numerator, std::int64_t denominator)
     return (numerator % denominator != 0 && numerator < 0) ? quotient - 1 : quotient;
 }
 
-std::uint32_t* windowRow(void* window, int pitch, int y)
+// The largest size of the area's shape in width x height, never less than a pixel.
+WindowSize fittedSize(int width, int height, int areaWidth, int areaHeight)
 {
-    return reinterpret_cast<std::uint32_t*>(static_cast<std::byte*>(window) + static_cast<std::ptrdiff_t>(y) * pitch);
+    if (std::int64_t{width} * areaHeight <= std::int64_t{height} * areaWidth) {
+        // The width is what is short: the area takes it all.
+        return {width, std::max<int>(1, static_cast<int>(std::int64_t{width} * areaHeight / areaWidth))};
+    }
+    return {std::max<int>(1, static_cast<int>(std::int64_t{height} * areaWidth / areaHeight)), height};
 }
 
-void fillBlack(std::uint32_t* pixels, int count)
+// The size the area is shown at in a window of width x height, both at least 1.
+WindowSize shownSize(int width, int height, int areaWidth, int areaHeight, ScaleRule rule)
 {
-    if (count > 0) {
-        std::memset(pixels, 0, static_cast<std::size_t>(count) * sizeof(std::uint32_t));
+    const int scale = largestWholeScale(width, height, areaWidth, areaHeight);
+    const WindowSize fitted = fittedSize(width, height, areaWidth, areaHeight);
+    // A whole scale is kept when it is nine tenths of what fits, or more.
+    if (scale > 0 && (rule.wholeScalesOnly || 10 * std::int64_t{scale} * areaWidth >= 9 * std::int64_t{fitted.width})) {
+        return {areaWidth * scale, areaHeight * scale};
     }
-}
-
-// Each pixel of a row `scale` times over. A constant scale lets the compiler write whole
-// blocks at once, which matters at the common scales: a frame at scale 2 or 3 is 8 or 17 MB.
-template <int scale>
-void repeatPixels(const std::uint32_t* in, int count, std::uint32_t* out)
-{
-    for (int x = 0; x < count; ++x) {
-        for (int copy = 0; copy < scale; ++copy) {
-            out[x * scale + copy] = in[x];
-        }
-    }
-}
-
-// One row of the area, stretched or shrunk to the viewport's width.
-void scaleRow(const Viewport& viewport, const std::uint32_t* in, std::uint32_t* out)
-{
-    const int width = viewport.width;
-    const int areaWidth = viewport.areaWidth;
-    if (width == areaWidth) {
-        std::memcpy(out, in, static_cast<std::size_t>(width) * sizeof(std::uint32_t));
-    } else if (width == 2 * areaWidth) {
-        repeatPixels<2>(in, areaWidth, out);
-    } else if (width == 3 * areaWidth) {
-        repeatPixels<3>(in, areaWidth, out);
-    } else if (width % areaWidth == 0) {
-        const int scale = width / areaWidth;
-        for (int x = 0; x < areaWidth; ++x) {
-            std::fill_n(out + static_cast<std::ptrdiff_t>(x) * scale, scale, in[x]);
-        }
-    } else {
-        // Shrunk: only in windows smaller than the area, so a division a pixel costs little.
-        for (int x = 0; x < width; ++x) {
-            out[x] = in[static_cast<std::int64_t>(x) * areaWidth / width];
-        }
-    }
+    return fitted;
 }
 
 }  // namespace
@@ -72,7 +45,7 @@ int largestWholeScale(int width, int height, int areaWidth, int areaHeight)
     return std::min(width / areaWidth, height / areaHeight);
 }
 
-Viewport layoutViewport(int windowWidth, int windowHeight, int areaWidth, int areaHeight)
+Viewport layoutViewport(int windowWidth, int windowHeight, int areaWidth, int areaHeight, ScaleRule rule)
 {
     Viewport viewport;
     viewport.windowWidth = std::max(windowWidth, 0);
@@ -82,22 +55,22 @@ Viewport layoutViewport(int windowWidth, int windowHeight, int areaWidth, int ar
     if (viewport.windowWidth == 0 || viewport.windowHeight == 0) {
         return viewport;
     }
-    const int scale = largestWholeScale(windowWidth, windowHeight, areaWidth, areaHeight);
-    if (scale > 0) {
-        viewport.width = areaWidth * scale;
-        viewport.height = areaHeight * scale;
-    } else if (std::int64_t{windowWidth} * areaHeight <= std::int64_t{windowHeight} * areaWidth) {
-        // The width is what is short: the area takes it all. A sliver of a window still
-        // shows a pixel.
-        viewport.width = windowWidth;
-        viewport.height = std::max<int>(1, static_cast<int>(std::int64_t{windowWidth} * areaHeight / areaWidth));
-    } else {
-        viewport.height = windowHeight;
-        viewport.width = std::max<int>(1, static_cast<int>(std::int64_t{windowHeight} * areaWidth / areaHeight));
-    }
+    const WindowSize shown = shownSize(windowWidth, windowHeight, areaWidth, areaHeight, rule);
+    viewport.width = shown.width;
+    viewport.height = shown.height;
     viewport.left = (windowWidth - viewport.width) / 2;
     viewport.top = (windowHeight - viewport.height) / 2;
     return viewport;
+}
+
+WindowSize windowSizeFor(int scale, int roomWidth, int roomHeight, int areaWidth, int areaHeight, ScaleRule rule)
+{
+    const std::int64_t wantedWidth = std::int64_t{areaWidth} * std::max(scale, 1);
+    const std::int64_t wantedHeight = std::int64_t{areaHeight} * std::max(scale, 1);
+    if (wantedWidth <= roomWidth && wantedHeight <= roomHeight) {
+        return {static_cast<int>(wantedWidth), static_cast<int>(wantedHeight)};
+    }
+    return shownSize(std::max(roomWidth, 1), std::max(roomHeight, 1), areaWidth, areaHeight, rule);
 }
 
 AreaPoint toArea(const Viewport& viewport, int windowX, int windowY)
@@ -105,47 +78,14 @@ AreaPoint toArea(const Viewport& viewport, int windowX, int windowY)
     if (viewport.empty()) {
         return {windowX, windowY};
     }
-    const std::int64_t x = floorDivide((std::int64_t{windowX} - viewport.left) * viewport.areaWidth, viewport.width);
-    const std::int64_t y = floorDivide((std::int64_t{windowY} - viewport.top) * viewport.areaHeight, viewport.height);
-    return {static_cast<int>(x), static_cast<int>(y)};
-}
-
-void showArea(const Viewport& viewport, const std::uint32_t* area, void* window, int pitch)
-{
-    drawAround(viewport, window, pitch);
-    drawArea(viewport, area, window, pitch);
-}
-
-void drawAround(const Viewport& viewport, void* window, int pitch)
-{
-    const int bottom = viewport.top + viewport.height;
-    const int right = viewport.left + viewport.width;
-    for (int y = 0; y < viewport.windowHeight; ++y) {
-        std::uint32_t* row = windowRow(window, pitch, y);
-        if (y < viewport.top || y >= bottom || viewport.empty()) {
-            fillBlack(row, viewport.windowWidth);
-        } else {
-            fillBlack(row, viewport.left);
-            fillBlack(row + right, viewport.windowWidth - right);
-        }
-    }
-}
-
-void drawArea(const Viewport& viewport, const std::uint32_t* area, void* window, int pitch)
-{
-    int lastSourceRow = -1;
-    for (int y = 0; y < viewport.height; ++y) {
-        std::uint32_t* row = windowRow(window, pitch, viewport.top + y);
-        const int sourceRow = static_cast<int>(std::int64_t{y} * viewport.areaHeight / viewport.height);
-        if (sourceRow == lastSourceRow) {
-            // Scaled up: the rows of one block are copies of its first.
-            std::memcpy(row + viewport.left, windowRow(window, pitch, viewport.top + y - 1) + viewport.left,
-                        static_cast<std::size_t>(viewport.width) * sizeof(std::uint32_t));
-        } else {
-            scaleRow(viewport, area + static_cast<std::ptrdiff_t>(sourceRow) * viewport.areaWidth, row + viewport.left);
-            lastSourceRow = sourceRow;
-        }
-    }
+    // The centre of window pixel x, from the area's left edge, is x - left + 1/2 window
+    // pixels: (2 (x - left) + 1) areaWidth / (2 width) area pixels. Rounded up less one, so
+    // that a centre on a line between two pixels goes to the left one.
+    auto map = [](std::int64_t offset, int areaSize, int size) {
+        return static_cast<int>(floorDivide((2 * offset + 1) * areaSize - 1, 2 * std::int64_t{size}));
+    };
+    return {map(std::int64_t{windowX} - viewport.left, viewport.areaWidth, viewport.width),
+            map(std::int64_t{windowY} - viewport.top, viewport.areaHeight, viewport.height)};
 }
 
 }  // namespace rimeholt

@@ -74,10 +74,10 @@ class Managed(unittest.TestCase):
             subprocess.run(["wmctrl", "-i", "-r", str(game.window.id), "-b", f"{action},fullscreen"], env=server.env,
                            check=True, timeout=10)
 
-        # Scale 2 centred on the whole screen, black around it: (480, 120) and 1600 x 1200.
+        # 2.4 times centred on the whole screen, black beside it: (320, 0) and 1920 x 1440.
         wmctrl("add")
         self.wait_geometry(game, lambda origin, size: (origin, size) == ((0, 0), screen), "the whole screen")
-        wait_view(self, game, title, screen, "the title at scale 2 on the whole screen")
+        wait_view(self, game, title, screen, "the title on the whole screen")
 
         wmctrl("remove")
         self.wait_geometry(game, lambda origin, size: size == (1600, 1200), "the window at scale 2 again")

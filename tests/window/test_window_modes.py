@@ -195,14 +195,14 @@ class ScaledWindows(unittest.TestCase):
 
         # Nobody here acts on that: the game covers the screen itself.
         wait_until(lambda: game.locate() == screen and game.origin == (0, 0), 5, what="the window to cover the screen")
-        # 1920 / 800 and 1080 / 600 round down to 2 and 1: scale 1, centred, black around it.
-        self.assertEqual(layout(*screen), (560, 240, 800, 600))
+        # Scale 1 would leave most of the screen black: 1.8 times, 1440 x 1080, black beside it.
+        self.assertEqual(layout(*screen), (240, 0, 1440, 1080))
         wait_view(self, game, title, screen, "the title on the whole screen")
 
         # A press at the screen's centre is the area's centre, (400, 300): the snowball
         # rolls there, and nowhere else.
         server.move_pointer(860, 440)
-        game.click_to_play(began=lambda: not is_title(game.window_shot().crop((560, 240, 1360, 840))))
+        game.click_to_play(began=lambda: not is_title(game.window_shot().crop((240, 0, 1680, 1080))))
         server.move_pointer(960, 540)
         server.xdotool("mousedown", 1)
         try:

@@ -1,7 +1,7 @@
 """The game's window resized from outside (by a window manager, a tool, the player) on the
 title screen, in play and on the game-over screen: the game keeps running and reacting, and
-the window shows the drawing area at the largest whole scale that fits, centred, with black
-around it, or shrunk to fit when not even scale 1 fits, pixel for pixel.
+the window shows the drawing area by the scale rule (scale_rule.py), centred, with black
+around it, pixel for pixel but for the rounding of mixed pixels.
 
     /usr/bin/python3 test_window_sizes.py PATH/TO/rimeholt
 
@@ -19,9 +19,10 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import (  # noqa: E402
-    RED, SKY, XServer, colour_counts, equal_fraction, expected_view, input_focus, is_title, layout,
+    RED, SKY, XServer, colour_counts, expected_view, input_focus, is_title, layout,
     read_score, save_screenshot, start_game, suite_arguments, until_exit, wait_game_over, wait_snowball,
     wait_until, wait_view, white_reach)
+import scale_rule  # noqa: E402
 
 EXECUTABLE = None
 SCREEN = (2048, 1536)
@@ -102,16 +103,17 @@ class ResizedWindow(unittest.TestCase):
                 self.assert_shows(game, title, size)
         self.burst(game)
         self.assert_shows(game, title, (1000, 700), "resized_title.png")
-        # Still waiting for its click, which starts play even on the black around the area.
-        self.server.move_pointer(50, 650)
-        game.click_to_play(began=lambda: not is_title(game.window_shot().crop((100, 50, 900, 650))))
+        # Still waiting for its click, which starts play even on the black around the area
+        # (the area is 933 x 700 from (33, 0)). Play has none of the title's sky.
+        self.server.move_pointer(10, 650)
+        game.click_to_play(began=lambda: SKY not in colour_counts(game.window_shot()))
 
     def test_play_resized_keeps_running_reacting_and_laid_out(self):
         game, title = self.start()
         background = Image.open(os.path.join(os.path.dirname(EXECUTABLE), "bg.png")).convert("RGB")
         self.resize(game, 1000, 700)
         self.server.move_pointer(500, 350)
-        game.click_to_play(began=lambda: not is_title(game.window_shot().crop((100, 50, 900, 650))))
+        game.click_to_play(began=lambda: SKY not in colour_counts(game.window_shot()))
 
         # The frame changes 60 times a second here, and each flip lays it out in the size of
         # that moment.
@@ -123,11 +125,11 @@ class ResizedWindow(unittest.TestCase):
                 self.wait_play_laid_out(game, background)
 
         # The pointer is mapped through the layout: a snowball rolls under it, at scale 2,
-        # shrunk to half, and at scale 1 with black around it. The three places in the area
+        # shrunk to half, and 7 / 6 times with black beside it. The three places in the area
         # lie apart, so that no snowball lands on another (it would be grey, stacked).
         for size, window_point, area_point in (((1600, 1200), (601, 401), (300, 200)),
                                                ((400, 300), (280, 210), (560, 420)),
-                                               ((1000, 700), (250, 500), (150, 450))):
+                                               ((1000, 700), (250, 500), (186, 428))):
             with self.subTest(size=size):
                 self.resize(game, *size)
                 self.wait_play_laid_out(game, background)
@@ -138,12 +140,12 @@ class ResizedWindow(unittest.TestCase):
                 finally:
                     self.server.xdotool("mouseup", 1)
                 self.assert_play_laid_out(shot, background)
-                left, top, width, height = layout(*size)
-                mapped = ((window_point[0] - left) * 800 // width, (window_point[1] - top) * 600 // height)
-                self.assertEqual(mapped, area_point, "the test's own arithmetic")
+                self.assertEqual(scale_rule.area_pixel_under(window_point, size), area_point, "the test's own arithmetic")
                 if size == (1000, 700):
                     save_screenshot(shot, "resized_play.png")
-        self.assertIsNotNone(read_score(game.window_shot().crop((100, 50, 900, 650))), "no score at scale 1")
+        self.resize(game, 1600, 1200)
+        self.wait_play_laid_out(game, background)
+        self.assertIsNotNone(read_score(game.window_shot().resize((800, 600), Image.NEAREST)), "no score at scale 2")
 
         # Escape still ends it, from a tiny window.
         self.resize(game, 1, 1)
@@ -153,8 +155,9 @@ class ResizedWindow(unittest.TestCase):
 
     def test_a_still_pointer_is_read_where_it_is_over_the_area_after_a_resize(self):
         # Scale 2 at the screen's corner, held at window (801, 601), area (400, 300). The
-        # window shrinks to 1000 x 700 under the still pointer: the area is at scale 1 from
-        # (100, 50) now, the pointer over area (701, 551), and the snowball rolls there.
+        # window shrinks to 1000 x 700 under the still pointer: the area is 933 x 700 from
+        # (33, 0) now, the pointer over area (658, 515), and the snowball rolls there; area
+        # (400, 300) is at window (500, 350).
         game, _ = self.start()
         self.resize(game, 1600, 1200)
         self.server.move_pointer(801, 601)
@@ -203,9 +206,9 @@ class ResizedWindow(unittest.TestCase):
                                  f"not black around the area at {box} of {shot.size}")
         area = shot.crop((left, top, right, bottom))
         if width >= 100:
-            self.assertGreater(equal_fraction(area, expected_view(background, width, height)), 0.6,
+            self.assertGreater(scale_rule.close_fraction(area, expected_view(background, width, height)), 0.6,
                                f"the background picture is not laid out by the rule in {shot.size}")
-        if width > 800:
+        if width > 800 and width % 800 == 0:
             scale = width // 800
             small = area.resize((800, 600), Image.NEAREST)
             self.assertEqual(small.resize((width, height), Image.NEAREST).tobytes(), area.tobytes(),

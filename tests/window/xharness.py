@@ -5,7 +5,6 @@ whatever happens to a test.
 """
 
 import atexit
-import operator
 import os
 import select
 import shutil
@@ -20,6 +19,8 @@ from Xlib.protocol import event as xevent
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
 from game_font import read_text  # noqa: E402
+
+import scale_rule  # noqa: E402
 
 SCREEN_WIDTH = 1024
 SCREEN_HEIGHT = 768
@@ -384,43 +385,14 @@ def is_title(image):
 
 def layout(window_width, window_height, area_width=AREA_WIDTH, area_height=AREA_HEIGHT):
     """Where the game shows its drawing area in a window of this size: (left, top, width,
-    height). The largest whole scale that fits, centred; below scale 1 the area shrunk to
-    the window's width or height, whichever is short, keeping its shape, never less than a
-    pixel."""
-    scale = min(window_width // area_width, window_height // area_height)
-    if scale > 0:
-        width, height = area_width * scale, area_height * scale
-    elif window_width * area_height <= window_height * area_width:
-        width, height = window_width, max(1, window_width * area_height // area_width)
-    else:
-        width, height = max(1, window_height * area_width // area_height), window_height
-    return (window_width - width) // 2, (window_height - height) // 2, width, height
+    height), by the scale rule (scale_rule.py)."""
+    return scale_rule.layout(window_width, window_height, area_width, area_height)
 
 
 def expected_view(area, window_width, window_height):
     """What a window of this size must show of a frame of the drawing area (an 800x600
-    RGB image): each window pixel of the area's rectangle takes the area pixel under it,
-    rounded down, and black everywhere else."""
-    left, top, width, height = layout(window_width, window_height, area.width, area.height)
-    raw = area.tobytes()
-    pixel = [raw[i:i + 3] for i in range(0, len(raw), 3)]
-    columns = [x * area.width // width for x in range(width)]
-    black_row = bytes(3 * window_width)
-    left_bar, right_bar = bytes(3 * left), bytes(3 * (window_width - left - width))
-    rows, last_source, last_row = [], None, None
-    for y in range(window_height):
-        if y < top or y >= top + height:
-            rows.append(black_row)
-            continue
-        source = (y - top) * area.height // height
-        if source != last_source:
-            indices = [source * area.width + c for c in columns]
-            # itemgetter of one index gives the item itself, not a tuple of one
-            chosen = operator.itemgetter(*indices)(pixel) if len(indices) > 1 else (pixel[indices[0]],)
-            last_row = left_bar + b"".join(chosen) + right_bar
-            last_source = source
-        rows.append(last_row)
-    return Image.frombytes("RGB", (window_width, window_height), b"".join(rows))
+    RGB image), by the scale rule, each mixed pixel rounded (scale_rule.py)."""
+    return scale_rule.expected_view(area, window_width, window_height)
 
 
 def first_difference(a, b):
@@ -456,21 +428,23 @@ def reference_title(executable, server):
 
 
 def wait_view(test, game, area, size, what, timeout=10):
-    """Waits until the game's window shows `area` laid out by the rule in a window of `size`,
-    pixel for pixel; fails `test` with the first difference if it does not within `timeout`
-    seconds. Returns the last screenshot."""
-    expected = expected_view(area, *size)
+    """Waits until the game's window shows `area` laid out by the rule in a window of `size`
+    (pixel for pixel, but for the rounding of mixed pixels: scale_rule.py); fails `test`
+    with the first difference if it does not within `timeout` seconds. Returns the last
+    screenshot."""
     last = []
 
     def shows():
         last[:] = [game.window_shot()]
-        return last[0].tobytes() == expected.tobytes()
+        return last[0].size == tuple(size) and scale_rule.view_difference(last[0], area) is None
     try:
         wait_until(shows, timeout, what=what)
     except TimeoutError:
-        where, seen, wanted = first_difference(last[0], expected)
+        if last[0].size != tuple(size):
+            test.fail(f"{what}: the window is {last[0].size}, not {tuple(size)}")
+        where, seen, wanted, right = scale_rule.view_difference(last[0], area)
         test.fail(f"{what}: the window shows {seen} at {where}, the rule {wanted} (area at {layout(*size)}); "
-                  f"{equal_fraction(last[0], expected):.3f} of it right")
+                  f"{right:.3f} of it right")
     return last[0]
 
 

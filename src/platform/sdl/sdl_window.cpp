@@ -1,13 +1,17 @@
 // The platform's window: opened at its scale or over the whole screen, the canvas shown
-// laid out in whatever size the window has, and the window manager's full screen followed.
+// laid out in whatever size the window has, full screen switched by the player's keys or
+// followed when the window manager switches it.
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstddef>
 #include <string>
+#include <utility>
 
+#include "platform/sdl/graphics_probe.h"
+#include "platform/sdl/sdl_key_codes.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/steered_pointer.h"
+#include "platform/sdl/video_driver.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/x11_window.h"
 
@@ -48,6 +52,10 @@ Borders windowBorders(SDL_Window* window)
     return borders;
 }
 
+// A window frame is never this large: a window that leaves this much room around it on
+// the screen fits with any frame, and nobody need be asked what the frame will be.
+constexpr int roomForAnyFrame = 128;
+
 }  // namespace
 
 int SdlPlatform::largestScale()
@@ -62,15 +70,37 @@ int SdlPlatform::largestScale()
     return std::max(1, largestWholeScale(width, height, Canvas::width, Canvas::height));
 }
 
+WindowSize SdlPlatform::openingSize(int width, int height)
+{
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        fail(std::string("cannot find the size of the screen (") + SDL_GetError() + ")");
+    }
+    const ScaleRule rule{mode_.wholeScalesOnly};
+    const int scale = std::max(mode_.scale, 1);
+    if (width * scale + roomForAnyFrame <= usable.w && height * scale + roomForAnyFrame <= usable.h) {
+        return {width * scale, height * scale};
+    }
+    const Borders borders = windowBorders(window_);
+    return windowSizeFor(scale, usable.w - borders.left - borders.right, usable.h - borders.top - borders.bottom, width,
+                         height, rule);
+}
+
 void SdlPlatform::openWindow(int width, int height, int refreshRate, const std::string& caption)
 {
     pacer_.setRefreshRate(refreshRate);
+    const WindowSize size = openingSize(width, height);
+    windowedWidth_ = size.width;
+    windowedHeight_ = size.height;
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    const PresenterKind presenter = choosePresenter(mode_.presenter, givesWindowSurfaces(driver), hardwareGraphics);
     // Fixed size, not resizable, so window managers offer no maximise box. Whatever size the
-    // window gets anyway, present() lays the area out in it.
-    const Uint32 flags = mode_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-    const int scale = mode_.fullscreen ? 1 : mode_.scale;
-    windowedWidth_ = width * scale;
-    windowedHeight_ = height * scale;
+    // window gets anyway, present() lays the area out in it. SDL's renderers on X and
+    // Wayland draw with GL: a window made for GL from the start is not made again for it.
+    Uint32 flags = mode_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    if (presenter == PresenterKind::renderer && (driver == "x11" || driver == "wayland")) {
+        flags |= SDL_WINDOW_OPENGL;
+    }
     window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowedWidth_,
                                windowedHeight_, flags);
     if (window_ == nullptr) {
@@ -82,13 +112,41 @@ void SdlPlatform::openWindow(int width, int height, int refreshRate, const std::
     x11::watchWindowStates(window_);
     // Full screen is the window manager's to give. With none to give it, the window takes
     // the screen itself; SDL already counts it that size.
-    if (mode_.fullscreen && x11::nobodyDoesFullScreen(window_)) {
-        SDL_Rect screen{};
-        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) == 0) {
-            x11::cover(window_, screen);
+    if (mode_.fullscreen) {
+        coverScreenIfNobodyWill();
+    }
+    makePresenter(presenter);
+    if (!present()) {
+        fail(std::string("cannot show the picture in the window (") + SDL_GetError() + ")");
+    }
+}
+
+void SdlPlatform::makePresenter(PresenterKind kind)
+{
+    SDL_DisplayMode display{};
+    const int refreshRate = SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) == 0
+                                ? display.refresh_rate
+                                : 0;
+    const bool vsync = presentsInStep(mode_.paced, refreshRate, SDL_GetCurrentVideoDriver());
+    auto renderer = [&] { return makeRendererPresenter(window_, vsync, Canvas::width, Canvas::height); };
+    auto surface = [&] { return makeSurfacePresenter(window_); };
+    // What the machine was found to suit may still fail; what the player asked for is all
+    // they get.
+    const bool chosen = mode_.presenter == PresenterKind::automatic;
+    if (kind == PresenterKind::renderer) {
+        presenter_ = renderer();
+        if (presenter_ == nullptr && chosen) {
+            presenter_ = surface();
+        }
+    } else {
+        presenter_ = surface();
+        if (presenter_ == nullptr && chosen) {
+            presenter_ = renderer();
         }
     }
-    present();
+    if (presenter_ == nullptr) {
+        fail(std::string("cannot show the picture in the window (") + SDL_GetError() + ")");
+    }
 }
 
 void SdlPlatform::showDue()
@@ -96,6 +154,96 @@ void SdlPlatform::showDue()
     if (frameDue_ || redrawDue_) {
         present();
     }
+}
+
+void SdlPlatform::setOverlays(std::vector<Overlay> overlays)
+{
+    overlays_ = std::move(overlays);
+    redrawDue_ = true;
+}
+
+bool SdlPlatform::present()
+{
+    frameDue_ = false;
+    redrawDue_ = false;
+    if (window_ == nullptr || presenter_ == nullptr) {
+        return false;
+    }
+    const std::optional<WindowSize> size = presenter_->pixelSize();
+    if (!size) {
+        return false;
+    }
+    const Viewport viewport =
+        layoutViewport(size->width, size->height, Canvas::width, Canvas::height, ScaleRule{mode_.wholeScalesOnly});
+    const bool moved = !(viewport == viewport_);
+    viewport_ = viewport;
+    // The area moved under a pointer that may not move again for long: the game sees the
+    // pointer where it is over the area now, not where it was.
+    if (moved && pointer_.known) {
+        pointerAt(pointer_.x, pointer_.y, pointer_.buttons != 0);
+    }
+    // What the platform draws over the picture: its overlays, and the pointer the keys or a
+    // pad steer, where it is.
+    frameOverlays_.assign(overlays_.begin(), overlays_.end());
+    if (input_.pointerSteered()) {
+        frameOverlays_.push_back(steeredPointer_.at(viewport, input_.mouseX(), input_.mouseY()));
+    }
+    const Frame frame{canvas_.pixels(), viewport, frameOverlays_, wholeWindowDue_};
+    wholeWindowDue_ = false;
+    if (!presenter_->show(frame)) {
+        return false;
+    }
+    ++framesSent_;
+    return true;
+}
+
+// --- full screen
+
+void SdlPlatform::keyEvent(const SDL_KeyboardEvent& key)
+{
+    const KeyEvent event{virtualKeyCode(key.keysym.scancode), key.type == SDL_KEYDOWN, key.repeat != 0};
+    const FullScreenKeys::Result result = fullScreenKeys_.key(event, (key.keysym.mod & KMOD_ALT) != 0);
+    for (const KeyEvent& passed : result.passed()) {
+        if (passed.down) {
+            input_.keyPressed(passed.code, passed.repeat);
+        } else {
+            input_.keyReleased(passed.code);
+        }
+    }
+    if (result.switchFullScreen) {
+        switchFullScreen();
+    }
+}
+
+void SdlPlatform::coverScreenIfNobodyWill()
+{
+    if (x11::nobodyDoesFullScreen(window_)) {
+        SDL_Rect screen{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) == 0) {
+            x11::cover(window_, screen);
+        }
+    }
+}
+
+void SdlPlatform::switchFullScreen()
+{
+    if (window_ == nullptr) {
+        return;
+    }
+    if (fullscreenNow_) {
+        fullscreenNow_ = false;
+        backToTheWindow();
+    } else {
+        // Where and how large the window is now is where it goes back to.
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+        windowedPlaceKnown_ = true;
+        fullscreenNow_ = true;
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        coverScreenIfNobodyWill();
+    }
+    wholeWindowDue_ = true;
+    redrawDue_ = true;
 }
 
 void SdlPlatform::fullScreenChanged(bool fullscreen)
@@ -109,73 +257,36 @@ void SdlPlatform::fullScreenChanged(bool fullscreen)
         // which would keep the window manager from filling the screen with it.
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else {
-        // Out of it: back to the window's own size, centred, the size fixed again.
-        SDL_SetWindowFullscreen(window_, 0);
-        SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
-        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        backToTheWindow();
     }
     wholeWindowDue_ = true;
     redrawDue_ = true;
 }
 
-void SdlPlatform::present()
+void SdlPlatform::backToTheWindow()
 {
-    frameDue_ = false;
-    redrawDue_ = false;
-    if (window_ == nullptr) {
-        return;
+    // The window's own size, fixed again, where it was before full screen (centred when it
+    // opened full screen).
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+    if (windowedPlaceKnown_) {
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+    } else {
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
-    // The surface has the window's size now, whatever it was at the last frame: SDL makes
-    // a new one when the window was resized.
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr) {
-        return;
-    }
-    const Viewport viewport = layoutViewport(surface->w, surface->h, Canvas::width, Canvas::height);
-    const bool moved = !(viewport == viewport_);
-    // The black around the area stays from one frame to the next in the same surface; a new
-    // surface, or one the system may have drawn over, gets all of it again.
-    const bool whole = wholeWindowDue_ || surface != lastSurface_ || moved;
-    viewport_ = viewport;
-    lastSurface_ = surface;
-    wholeWindowDue_ = false;
-    // The area moved under a pointer that may not move again for long: the game sees the
-    // pointer where it is over the area now, not where it was.
-    if (moved && pointer_.known) {
-        pointerAt(pointer_.x, pointer_.y, pointer_.buttons != 0);
-    }
+}
 
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
-        return;
+void SdlPlatform::windowMoved(int x, int y)
+{
+    // Only the window's own places count, not those full screen gives it on the way in.
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (!fullscreenNow_ && width == windowedWidth_ && height == windowedHeight_) {
+        windowedX_ = x;
+        windowedY_ = y;
+        windowedPlaceKnown_ = true;
     }
-    if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
-        if (whole) {
-            drawAround(viewport, surface->pixels, surface->pitch);
-        }
-        drawArea(viewport, canvas_.pixels(), surface->pixels, surface->pitch);
-        if (input_.pointerSteered()) {
-            drawSteeredPointer(viewport, input_.mouseX(), input_.mouseY(), surface->pixels, surface->pitch);
-        }
-    } else {
-        // Rare (X at depth 24 gives 32-bit XRGB), so converted whole, every frame.
-        staging_.resize(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h));
-        showArea(viewport, canvas_.pixels(), staging_.data(), surface->w * 4);
-        if (input_.pointerSteered()) {
-            drawSteeredPointer(viewport, input_.mouseX(), input_.mouseY(), staging_.data(), surface->w * 4);
-        }
-        SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGB888, staging_.data(), surface->w * 4,
-                          surface->format->format, surface->pixels, surface->pitch);
-    }
-    if (SDL_MUSTLOCK(surface)) {
-        SDL_UnlockSurface(surface);
-    }
-    if (whole || viewport.empty()) {
-        SDL_UpdateWindowSurface(window_);
-    } else {
-        const SDL_Rect part{viewport.left, viewport.top, viewport.width, viewport.height};
-        SDL_UpdateWindowSurfaceRects(window_, &part, 1);
-    }
-    ++framesSent_;
 }
 
 }  // namespace rimeholt

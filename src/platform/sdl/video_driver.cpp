@@ -24,6 +24,11 @@ bool isInvisibleDriver(std::string_view driver)
     return sameName(driver, "offscreen") || sameName(driver, "dummy") || sameName(driver, "evdev");
 }
 
+bool givesWindowSurfaces(std::string_view driver)
+{
+    return sameName(driver, "x11") || sameName(driver, "windows") || isInvisibleDriver(driver);
+}
+
 bool driverWasAskedFor(std::string_view driver, const char* asked)
 {
     if (asked == nullptr || driver.empty()) {

@@ -11,6 +11,11 @@ namespace rimeholt {
 // SDL's drivers that open no window anybody can see.
 bool isInvisibleDriver(std::string_view driver);
 
+// SDL's drivers whose windows have a surface of their own, drawn into on the processor and
+// sent to the display without a renderer: X11 (through shared memory), Windows (GDI), and
+// the invisible ones. Wayland's and the others' windows show only what a renderer draws.
+bool givesWindowSurfaces(std::string_view driver);
+
 // Whether `asked`, SDL_VIDEODRIVER's value (null when unset), names `driver` the way SDL
 // reads it: a comma-separated list of names, each compared without regard to case.
 bool driverWasAskedFor(std::string_view driver, const char* asked);
