@@ -416,5 +416,72 @@ TEST_F(SdlPlatformTest, OverlaysAreDrawnOverThePictureAfterScalingAndNeverOnTheC
     }
 }
 
+void pushKeyEvent(Uint32 type, SDL_Scancode key, Uint16 modifiers, bool repeat = false)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat ? 1 : 0;
+    event.key.keysym.scancode = key;
+    event.key.keysym.mod = modifiers;
+    push(event);
+}
+
+bool fullScreen(SdlPlatform& platform)
+{
+    return (SDL_GetWindowFlags(platform.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+TEST_F(SdlPlatformTest, AltEnterAndF11SwitchFullScreenAndNeverReachTheGame)
+{
+    SdlPlatform platform;
+    platform.openWindow(Canvas::width, Canvas::height, 60, "Rimeholt test");
+    SDL_SetWindowPosition(platform.window(), 50, 70);
+    platform.sleep(1);
+    using Press = void (*)();
+    const std::pair<const char*, Press> switches[] = {
+        {"Alt+Enter",
+         [] {
+             pushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT);
+             pushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT);
+             pushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT, true);
+             pushKeyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT);
+             pushKeyEvent(SDL_KEYUP, SDL_SCANCODE_LALT, KMOD_NONE);
+         }},
+        {"F11",
+         [] {
+             pushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F11, KMOD_NONE);
+             pushKeyEvent(SDL_KEYUP, SDL_SCANCODE_F11, KMOD_NONE);
+         }},
+    };
+    for (const auto& [name, press] : switches) {
+        press();
+        platform.sleep(1);
+        EXPECT_TRUE(fullScreen(platform)) << name;
+        EXPECT_EQ(platform.viewport().windowWidth, 1024) << name << ": the whole screen";
+        press();
+        platform.sleep(1);
+        EXPECT_FALSE(fullScreen(platform)) << name;
+        EXPECT_EQ(platform.viewport().windowWidth, 800) << name << ": the window's own size";
+        int x = 0;
+        int y = 0;
+        SDL_GetWindowPosition(platform.window(), &x, &y);
+        EXPECT_EQ(std::pair(x, y), std::pair(50, 70)) << name << ": back where it was";
+        for (const int code : {13, 18, 122}) {
+            EXPECT_EQ(platform.keyHit(code), 0) << name << ": key " << code << " reached the game";
+        }
+    }
+    // Alt alone is a key like any other, and ends a wait for a key, when it is let go.
+    pushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT);
+    pushKeyEvent(SDL_KEYUP, SDL_SCANCODE_LALT, KMOD_NONE);
+    EXPECT_EQ(platform.waitKey(), 18);
+    // F11 in a wait for a key switches full screen without ending it.
+    pushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F11, KMOD_NONE);
+    pushKeyEvent(SDL_KEYUP, SDL_SCANCODE_F11, KMOD_NONE);
+    pushKey(SDL_SCANCODE_Q);
+    EXPECT_EQ(platform.waitKey(), 81);
+    EXPECT_TRUE(fullScreen(platform));
+}
+
 }  // namespace
 }  // namespace rimeholt

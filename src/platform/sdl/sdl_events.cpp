@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "platform/sdl/sdl_gamepad.h"
-#include "platform/sdl/sdl_key_codes.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/x11_window.h"
 
@@ -39,8 +38,8 @@ void SdlPlatform::handle(const SDL_Event& event)
         return;
     }
     switch (event.type) {
-    case SDL_KEYDOWN: input_.keyPressed(virtualKeyCode(event.key.keysym.scancode), event.key.repeat != 0); break;
-    case SDL_KEYUP: input_.keyReleased(virtualKeyCode(event.key.keysym.scancode)); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: keyEvent(event.key); break;
     case SDL_MOUSEMOTION:
         pointer_.buttons = event.motion.state;
         pointerAt(event.motion.x, event.motion.y, event.motion.state != 0);
@@ -64,7 +63,11 @@ void SdlPlatform::handle(const SDL_Event& event)
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_FOCUS_LOST: input_.focusChanged(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            input_.focusChanged();
+            fullScreenKeys_.forget();
+            break;
+        case SDL_WINDOWEVENT_MOVED: windowMoved(event.window.data1, event.window.data2); break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
