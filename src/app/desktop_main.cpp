@@ -71,6 +71,16 @@ DemoFiles openDemoFiles(const Options& options)
     return files;
 }
 
+rimeholt::PresenterKind presenterKind(Options::Presenter presenter)
+{
+    switch (presenter) {
+    case Options::Presenter::surface: return rimeholt::PresenterKind::surface;
+    case Options::Presenter::renderer: return rimeholt::PresenterKind::renderer;
+    case Options::Presenter::automatic: break;
+    }
+    return rimeholt::PresenterKind::automatic;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -95,17 +105,9 @@ int main(int argc, char** argv)
     }
 
     const bool timed = options.demo == Options::Demo::timedemo;
-    rimeholt::SdlPlatform platform(rimeholt::WindowMode{options.scale, options.fullscreen, !timed});
+    rimeholt::SdlPlatform platform(rimeholt::WindowMode{options.scale, options.fullscreen, !timed,
+                                                        options.wholeScalesOnly, presenterKind(options.presenter)});
     platform.steerWithKeys(options.keyboard);
-    // Only a window that fits can be played in; the size of the screen is known once SDL runs.
-    if (options.scale > 1) {
-        const int largest = platform.largestScale();
-        if (options.scale > largest) {
-            std::fprintf(stderr, "rimeholt: --scale %d does not fit on this screen; the largest that fits is %d\n",
-                         options.scale, largest);
-            platform.end(2);
-        }
-    }
     switch (options.demo) {
     case Options::Demo::none: rimeholt::runGame(platform);
     case Options::Demo::record: rimeholt::runRecorded(platform, *demo.recorded, options.demoFile);

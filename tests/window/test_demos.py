@@ -182,14 +182,19 @@ class RecordingsThatFail(DemoTestCase):
             earlier = f.read()
         cases = [
             ("no display", None, (), 1),
-            ("a scale too large for the 1024 x 768 screen", "ours", ("--scale", "2"), 2),
+            ("a Wayland display that is not there", "wayland", (), 1),
         ]
         for what, server, extra, expected in cases:
             with self.subTest(what):
                 path = self.path("earlier.demo")
                 with open(path, "wb") as f:
                     f.write(earlier)
-                game = self.start("--record", path, *extra, server=server)
+                if server == "wayland":
+                    game = Game(EXECUTABLE, env=dict(game_environment(), SDL_VIDEODRIVER="wayland"),
+                                args=("--record", path, *extra))
+                    self.addCleanup(game.kill)
+                else:
+                    game = self.start("--record", path, *extra, server=server)
                 self.assertEqual(game.wait_exit(10), expected, game.stderr())
                 with open(path, "rb") as f:
                     self.assertEqual(f.read(), earlier)

@@ -1,7 +1,7 @@
 """The window under real window managers, each started on a private Xvfb by the test:
 leaving full screen under i3 gives back a window that fits on the screen; under openbox,
 full screen given to a window of a fixed size fills the screen with the area centred, and
---scale is refused when the window with its title bar would not fit.
+--scale whose window with its title bar would not fit opens as large as fits with it.
 
     /usr/bin/python3 test_window_managers.py PATH/TO/rimeholt
 """
@@ -84,26 +84,21 @@ class Managed(unittest.TestCase):
         self.assert_on_screen(server, game)
         wait_view(self, game, title, (1600, 1200), "the title at scale 2 in the window again")
 
-    def test_a_scale_whose_framed_window_does_not_fit_is_refused(self):
+    def test_a_scale_whose_framed_window_does_not_fit_opens_as_large_as_fits(self):
         # openbox's title bar and borders take 20 + 1 rows: the 1200 rows of scale 2 with
-        # them fit on a screen 1221 rows high, not on one of 1200.
-        for height, refused in ((1200, True), (1221, False)):
+        # them fit on a screen 1221 rows high; on one of 1200 the window has 1179 rows, and
+        # the area's shape, 1572 x 1179.
+        for height, size in ((1200, (1572, 1179)), (1221, (1600, 1200))):
             with self.subTest(height=height):
                 server = XServer(1920, height)
                 self.addCleanup(server.stop)
                 wm = WindowManager(server, "openbox")
                 self.addCleanup(wm.stop)
                 game = start_game(self, EXECUTABLE, server, args=["--scale", "2"])
-                if refused:
-                    self.assertEqual(game.wait_exit(10), 2, game.stderr())
-                    lines = game.stderr().splitlines()
-                    self.assertEqual(len(lines), 1, lines)
-                    self.assertTrue(lines[0].startswith("rimeholt: --scale 2 "), lines[0])
-                    self.assertTrue(lines[0].endswith("the largest that fits is 1"), lines[0])
-                else:
-                    managed_window(server, "Rimeholt", game)
-                    # Where openbox places it is openbox's business; the game opened it.
-                    self.wait_geometry(game, lambda origin, size: size == (1600, 1200), "the window at scale 2")
+                managed_window(server, "Rimeholt", game)
+                # Where openbox places it is openbox's business; the game opened it.
+                self.wait_geometry(game, lambda origin, found: found == size, f"the window at {size}")
+                self.assertEqual(game.stderr(), "")
                 game.kill()
                 wm.stop()
                 server.stop()

@@ -1,7 +1,7 @@
 """The game's command line and the ways its window can be opened: --help and --version,
 options refused with the cause in one line, --scale 2 and 3 shown pixel for pixel with the
-pointer mapped back, --scale too large for the screen, --fullscreen, and an invisible video
-driver asked for in any case or in a list.
+pointer mapped back, --scale too large for the screen made as large as fits, --fullscreen,
+and an invisible video driver asked for in any case or in a list.
 
     /usr/bin/python3 test_window_modes.py PATH/TO/rimeholt
 """
@@ -72,22 +72,26 @@ class CommandLine(unittest.TestCase):
                 self.assertRegex(result.stderr, r"^rimeholt: [^\n]*; see rimeholt --help\n$")
                 self.assertIn(named, result.stderr)
 
-    def test_a_scale_too_large_for_the_screen_names_the_largest_that_fits(self):
-        for screen, args, largest in (((1024, 768), ["--scale", "2"], 1), ((2048, 1536), ["--scale", "3"], 2),
-                                      ((2048, 1536), ["--scale=1000"], 2)):
+    def test_a_scale_too_large_for_the_screen_opens_the_largest_window_the_rule_shows(self):
+        # No window manager, so no frame: the window takes the whole screen's size, or the
+        # largest whole scale with --whole-scales, and shows the title filling it.
+        for screen, args, size in (((1024, 768), ["--scale", "2"], (1024, 768)),
+                                   ((2048, 1536), ["--scale", "3"], (2048, 1536)),
+                                   ((2048, 1536), ["--scale=1000"], (2048, 1536)),
+                                   ((2048, 1536), ["--scale", "3", "--whole-scales"], (1600, 1200))):
             with self.subTest(screen=screen, args=args):
                 server = XServer(*screen)
                 self.addCleanup(server.stop)
-                result = run(args, env=server.env)
-                self.assertEqual(result.returncode, 2, result.stderr)
-                self.assertEqual(result.stdout, "")
-                lines = result.stderr.splitlines()
-                self.assertEqual(len(lines), 1, lines)
-                self.assertTrue(lines[0].startswith("rimeholt: "), lines[0])
-                self.assertIn(args[-1].split("=")[-1], lines[0])
-                self.assertTrue(lines[0].endswith(f"the largest that fits is {largest}"), lines[0])
-                self.assertEqual(server.windows_named("Rimeholt"), [])
-        # Scale 1 is always allowed.
+                title = reference_title(EXECUTABLE, server)
+                game = Game(EXECUTABLE, server, args=args)
+                self.addCleanup(game.kill)
+                game.wait_window()
+                self.assertEqual(game.locate(), size)
+                wait_view(self, game, title, size, f"the title in {size[0]} x {size[1]}")
+                self.assertEqual(game.stderr(), "")
+                game.kill()
+                server.stop()
+        # Scale 1 is always as it was.
         server = XServer(1024, 768)
         self.addCleanup(server.stop)
         game = start_game(self, EXECUTABLE, server, args=["--scale", "1"])

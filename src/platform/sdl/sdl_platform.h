@@ -66,11 +66,6 @@ public:
     // One line on standard error (and a message box on a desktop), then exit status 1.
     [[noreturn]] void fail(const std::string& message);
 
-    // The largest scale whose window, with the frame the window manager puts around it,
-    // fits in the screen's usable area (without panels and docks); 1 even when not even
-    // that fits.
-    int largestScale();
-
     // Where the last frame was shown: the window's size and the area's place in it.
     const Viewport& viewport() const { return viewport_; }
     // "surface" or "renderer", once the window is open.

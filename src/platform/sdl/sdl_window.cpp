@@ -58,18 +58,6 @@ constexpr int roomForAnyFrame = 128;
 
 }  // namespace
 
-int SdlPlatform::largestScale()
-{
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-        fail(std::string("cannot find the size of the screen (") + SDL_GetError() + ")");
-    }
-    const Borders borders = windowBorders(window_);
-    const int width = usable.w - borders.left - borders.right;
-    const int height = usable.h - borders.top - borders.bottom;
-    return std::max(1, largestWholeScale(width, height, Canvas::width, Canvas::height));
-}
-
 WindowSize SdlPlatform::openingSize(int width, int height)
 {
     SDL_Rect usable{};
