@@ -160,7 +160,7 @@ if(RIMEHOLT_TESTS)
         ${PROJECT_SOURCE_DIR}/tests/test_steered_pointer.cpp)
     add_executable(rimeholt_wasm_tests ${web_unit_tests} tests/web/test_web_input.cpp
         # The desktop's window logic and command line need no SDL, so they are tested here too.
-        src/platform/sdl/video_driver.cpp)
+        src/platform/sdl/video_driver.cpp src/platform/sdl/presenter_choice.cpp src/platform/sdl/full_screen_keys.cpp)
     target_link_libraries(rimeholt_wasm_tests PRIVATE rimeholt_testing rimeholt_demo_runs rimeholt_web_input
         rimeholt_headless rimeholt_options GTest::gtest_main)
     target_compile_definitions(rimeholt_wasm_tests PRIVATE
