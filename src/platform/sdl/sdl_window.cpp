@@ -132,6 +132,10 @@ void SdlPlatform::makePresenter(PresenterKind kind)
             presenter_ = renderer();
         }
     }
+    if (presenter_ == nullptr && kind == PresenterKind::surface && !givesWindowSurfaces(SDL_GetCurrentVideoDriver())) {
+        fail(std::string("cannot show the picture in the window: the ") + SDL_GetCurrentVideoDriver() +
+             " video driver gives windows no surface of their own (--presenter renderer draws into them)");
+    }
     if (presenter_ == nullptr) {
         fail(std::string("cannot show the picture in the window (") + SDL_GetError() + ")");
     }
