@@ -14,8 +14,8 @@ MAKEFLAGS    += --no-print-directory
 # Debian packages: to build and play, and on top of that to test.
 PLAY_PACKAGES = build-essential cmake pkg-config libsdl2-dev libpng-dev
 TEST_PACKAGES = $(PLAY_PACKAGES) libgtest-dev libbenchmark-dev xvfb xdotool x11-apps \
-                i3-wm openbox wmctrl \
-                python3 python3-xlib python3-pil chromium \
+                i3-wm openbox wmctrl weston libdecor-0-plugin-1-cairo \
+                python3 python3-xlib python3-pil python3-numpy chromium \
                 dpkg-dev file desktop-file-utils appstream shared-mime-info libglib2.0-bin
 # To build the Debian package: dpkg-shlibdeps (dpkg-dev) and file work out its Depends.
 PACKAGE_PACKAGES = $(PLAY_PACKAGES) dpkg-dev file
@@ -241,7 +241,8 @@ clean-web:
 #                      after it; part of make test
 WINDOWS_DIR       ?= build-windows
 WINDOWS_PACKAGES   = g++-mingw-w64-x86-64-posix python3
-WINDOWS_TEST_PACKAGES = $(WINDOWS_PACKAGES) wine64 wine xvfb xdotool python3-xlib python3-pil python3-pefile
+WINDOWS_TEST_PACKAGES = $(WINDOWS_PACKAGES) wine64 wine xvfb xdotool python3-xlib python3-pil python3-pefile \
+                        python3-numpy
 WINDOWS_DEPS       = $(abspath $(WINDOWS_DIR))/deps
 
 .PHONY: windows test-windows windows-bench windows-configure clean-windows

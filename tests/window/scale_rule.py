@@ -119,3 +119,51 @@ def window_point_over(area_point, window_size, whole_scales_only=False):
     left, top, width, height = layout(*window_size, whole_scales_only=whole_scales_only)
     return (left + int((area_point[0] + 0.5) * width / AREA_WIDTH),
             top + int((area_point[1] + 0.5) * height / AREA_HEIGHT))
+
+
+def area_at_centres(shot, whole_scales_only=False):
+    """The 800 x 600 area read back from a screenshot of a whole window: each area pixel
+    from the window pixel under its centre. Where the area is shown 1.5 times or more,
+    that window pixel lies within the area pixel, so the picture comes back exactly, and a
+    row or column the window lost would show as its neighbour."""
+    left, top, width, height = layout(*shot.size, whole_scales_only=whole_scales_only)
+    xs = left + ((numpy.arange(AREA_WIDTH) + 0.5) * width / AREA_WIDTH).astype(numpy.intp)
+    ys = top + ((numpy.arange(AREA_HEIGHT) + 0.5) * height / AREA_HEIGHT).astype(numpy.intp)
+    pixels = numpy.asarray(shot.convert("RGB"))
+    return Image.fromarray(numpy.ascontiguousarray(pixels[ys[:, None], xs[None, :]]), "RGB")
+
+
+def linear_view_difference(shot, area, ignore=None):
+    """As view_difference, for a picture scaled by a graphics card's linear filter rather
+    than by the game's mixing: exact where a window pixel lies within one area pixel or the
+    area is at a whole scale, and elsewhere never outside the colours of the area pixels
+    the window pixel covers (a filter only mixes those), most within MIX_TOLERANCE of the
+    exact mix. `ignore`, a box (left, top, right, bottom), is left out. None when it holds,
+    else the first wrong pixel, what it shows, and the bounds."""
+    left, top, width, height = layout(*shot.size, area.width, area.height)
+    picture, exact = expected_mix(area, *shot.size)
+    seen = numpy.asarray(shot.convert("RGB"), dtype=numpy.float64)
+    source = numpy.asarray(area.convert("RGB"), dtype=numpy.float64)
+    row_indices, row_shares, _ = _taps(height, area.height)
+    column_indices, column_shares, _ = _taps(width, area.width)
+
+    def bound(pick):
+        across = pick(numpy.where(s[None, :, None] > 1e-9, source[:, i, :], numpy.nan)
+                      for i, s in zip(column_indices, column_shares))
+        return pick(numpy.where(s[:, None, None] > 1e-9, across[i, :, :], numpy.nan)
+                    for i, s in zip(row_indices, row_shares))
+    low = numpy.zeros_like(picture)
+    high = numpy.zeros_like(picture)
+    low[top:top + height, left:left + width] = bound(lambda arrays: numpy.fmin.reduce(list(arrays)))
+    high[top:top + height, left:left + width] = bound(lambda arrays: numpy.fmax.reduce(list(arrays)))
+    outside = ((seen < low - 1) | (seen > high + 1)).any(axis=2)
+    wrong = numpy.where(exact, numpy.abs(seen - picture).max(axis=2) > 1e-6, outside)
+    if ignore is not None:
+        wrong[ignore[1]:ignore[3], ignore[0]:ignore[2]] = False
+    close = (numpy.abs(seen - picture).max(axis=2) <= MIX_TOLERANCE + 1e-6)[~exact]
+    if not wrong.any() and (close.size == 0 or close.mean() >= 0.95):
+        return None
+    if not wrong.any():
+        return None, None, f"only {close.mean():.3f} of the mixed pixels within {MIX_TOLERANCE} of the mix", None
+    y, x = (int(i) for i in numpy.argwhere(wrong)[0])
+    return (x, y), tuple(int(v) for v in seen[y, x]), (tuple(low[y, x]), tuple(high[y, x])), 1 - wrong.mean()
