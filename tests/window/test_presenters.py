@@ -12,6 +12,7 @@ import time
 import unittest
 
 from PIL import Image
+from Xlib import Xatom
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import (  # noqa: E402
@@ -39,8 +40,8 @@ class Presenters(unittest.TestCase):
         self.addCleanup(self.server.stop)
         self.title = reference_title(EXECUTABLE, self.server)
 
-    def start(self, *args):
-        game = Game(EXECUTABLE, self.server, args=args)
+    def start(self, *args, env=None):
+        game = Game(EXECUTABLE, self.server, args=args, env=env)
         self.addCleanup(game.kill)
         game.wait_window()
         return game
@@ -70,6 +71,22 @@ class Presenters(unittest.TestCase):
         wait_view(self, game, self.title, (1600, 1200), "the title at scale 2")
         self.assertFalse(uses_gl(game), "GL was loaded")
         self.assertEqual(threads(game), 1)
+
+    def test_a_compositor_is_asked_to_composite_frames_that_do_not_wait_for_the_refresh(self):
+        # Xvfb tells no refresh rate, so the game's frames wait for none, unless the player
+        # asks SDL for vsync (SDL_RENDER_VSYNC, SDL's own variable): then it asks to bypass.
+        bypass = self.server.x.intern_atom("_NET_WM_BYPASS_COMPOSITOR")
+        for args, env, value in (((), None, 2), (("--presenter", "renderer"), None, 2),
+                                 (("--presenter", "renderer"), dict(self.server.env, SDL_RENDER_VSYNC="1"), 1)):
+            with self.subTest(args=args, env=env and "SDL_RENDER_VSYNC=1"):
+                game = self.start(*args, env=env)
+                game.wait_title()
+
+                def asked():
+                    found = game.window.get_full_property(bypass, Xatom.CARDINAL)
+                    return found is not None and list(found.value) == [value]
+                wait_until(asked, 5, what=f"_NET_WM_BYPASS_COMPOSITOR {value}")
+                game.kill()
 
     def test_the_renderer_at_scale_2_pixel_for_pixel_with_the_pointer(self):
         game = self.start("--presenter", "renderer", "--scale", "2")

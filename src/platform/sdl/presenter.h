@@ -47,6 +47,8 @@ public:
     virtual std::optional<WindowSize> pixelSize() = 0;
     // Shows the frame; false when it could not be shown (the reason is SDL's error).
     virtual bool show(const Frame& frame) = 0;
+    // Whether a frame shown waits for the display's refresh, so that it shows whole.
+    virtual bool inStepWithTheDisplay() const = 0;
 };
 
 // The window surface: fails (null, with SDL's error) where the video driver gives windows

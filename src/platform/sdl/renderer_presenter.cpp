@@ -63,6 +63,7 @@ public:
     }
 
     std::string name() const override { return "renderer"; }
+    bool inStepWithTheDisplay() const override { return vsync_; }
 
     std::optional<WindowSize> pixelSize() override
     {

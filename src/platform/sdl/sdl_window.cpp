@@ -13,6 +13,7 @@
 #include "platform/sdl/steered_pointer.h"
 #include "platform/sdl/video_driver.h"
 #include "platform/sdl/window_icon.h"
+#include "platform/sdl/x11_compositing.h"
 #include "platform/sdl/x11_window.h"
 
 namespace rimeholt {
@@ -104,6 +105,7 @@ void SdlPlatform::openWindow(int width, int height, int refreshRate, const std::
         coverScreenIfNobodyWill();
     }
     makePresenter(presenter);
+    x11::askForCompositing(window_, !presenter_->inStepWithTheDisplay());
     if (!present()) {
         fail(std::string("cannot show the picture in the window (") + SDL_GetError() + ")");
     }

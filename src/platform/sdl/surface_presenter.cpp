@@ -28,6 +28,7 @@ public:
     explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
 
     std::string name() const override { return "surface"; }
+    bool inStepWithTheDisplay() const override { return false; }
 
     std::optional<WindowSize> pixelSize() override
     {
