@@ -1,8 +1,10 @@
 // Pacing and CPU in a real window: 600 frames of the frame loop's rhythm (compose the
 // typical frame, flip with pacing, sleep 15 ms) on the real SDL platform, in the window the
-// game's own options ask for (none, --scale N, --fullscreen). Reports the window's layout,
-// the frame rate, the intervals between flips and the CPU the process used per wall second.
-// Run it under a display (tools/measure-pacing starts a private Xvfb for it).
+// game's own options ask for (none, --scale N, --fullscreen, --whole-scales, --presenter).
+// With --still the frame is composed once and flipped 600 times: the platform's presenting
+// alone, to set beside the floor of presenting (rimeholt_bench_floor). Reports the window's
+// layout, the frame rate, the intervals between flips and the CPU the process used per wall
+// second. Run it under a display (tools/measure-pacing starts a private Xvfb for it).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,7 +24,12 @@ int main(int argc, char** argv)
     // which has none) to give a full-screen window the whole screen.
     constexpr int warmUpFrames = 120;
 
-    const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
+    std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
+    const auto stillOption = std::find(arguments.begin(), arguments.end(), "--still");
+    const bool still = stillOption != arguments.end();
+    if (still) {
+        arguments.erase(stillOption);
+    }
     const rimeholt::ParsedOptions parsed = rimeholt::parseOptions(arguments);
     if (!parsed.options || parsed.options->action != rimeholt::Options::Action::play ||
         parsed.options->demo != rimeholt::Options::Demo::none) {
@@ -56,8 +63,10 @@ int main(int argc, char** argv)
     const double cpuBefore = rimeholt::bench::cpuSeconds();
     const Clock::time_point start = Clock::now();
     for (int frame = 0; frame < frames; ++frame) {
-        scene.snowOffset = frame;
-        rimeholt::bench::composeTypicalFrame(platform.canvas(), pictures, scene);
+        if (!still) {
+            scene.snowOffset = frame;
+            rimeholt::bench::composeTypicalFrame(platform.canvas(), pictures, scene);
+        }
         platform.flip();
         flips.push_back(Clock::now());
         platform.sleep(15);
@@ -81,7 +90,7 @@ int main(int argc, char** argv)
     std::printf("interval maximum    %.2f ms\n", *std::max_element(intervals.begin(), intervals.end()));
     std::printf("sleep past its end  median %.2f ms, p99 %.2f ms\n", rimeholt::bench::percentile(overruns, 0.5),
                 rimeholt::bench::percentile(overruns, 0.99));
-    std::printf("CPU per wall second %.3f (%.1f%% of a core)\n", cpu / wall, 100 * cpu / wall);
+    std::printf("CPU per wall second %.4f (%.2f%% of a core)\n", cpu / wall, 100 * cpu / wall);
     std::fflush(stdout);
     platform.end(0);
 }
