@@ -5,7 +5,8 @@
 // - at any other size larger than the area, drawn first with nearest sampling into a
 //   texture the next whole scale up, and that one drawn at the size that fits with linear
 //   sampling: blocks with one softened line where two meet, as the processor draws them
-//   within a step of the filter's rounding;
+//   where a window pixel lies within one area pixel, and where two meet a linear mix of
+//   the two rather than the processor's exact shares;
 // - shrunk, the texture drawn with linear sampling.
 // Overlays are textures of their own, drawn over it all with their alpha.
 //
