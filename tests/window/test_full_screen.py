@@ -1,7 +1,8 @@
-"""Full screen as large as the screen allows, and switched while the game runs: the title on
-a 1920 x 1080 screen 1.8 times as large, every row of its letters there; the pointer taken
-where the player sees it at that scale; Alt+Enter and F11 into full screen and back to the
-window where it was, on the title, in play and on the game-over screen, under i3 and
+"""The picture as large as the screen allows, and full screen switched while the game runs:
+the title on a 1920 x 1080 screen 1.8 times as large, every row of its letters there; the
+pointer taken where the player sees it at that scale; a netbook's 1024 x 600 screen, where
+the window with its frame stays on the screen; Alt+Enter and F11 into full screen and back
+to the window where it was, on the title, in play and on the game-over screen, under i3 and
 openbox and with no window manager at all.
 
     /usr/bin/python3 test_full_screen.py PATH/TO/rimeholt
@@ -32,10 +33,10 @@ def white_centre(image, x, y, radius):
 
 
 class FullScreen(unittest.TestCase):
-    def start(self, *args, manager=None):
+    def start(self, *args, manager=None, screen=SCREEN):
         """A screen of its own, the title as it must look, a window manager if asked for, and
         the game; all stopped when the test (or the caller, with self.stop) ends."""
-        self.server = XServer(*SCREEN)
+        self.server = XServer(*screen)
         self.title = reference_title(EXECUTABLE, self.server)
         self.wm = WindowManager(self.server, manager) if manager is not None else None
         game = Game(EXECUTABLE, self.server, args=args)
@@ -104,6 +105,17 @@ class FullScreen(unittest.TestCase):
         self.assertLess(abs(x - 400.5) + abs(y - 299.5), 0.5, f"the snowball's pixels are centred at ({x:.2f}, {y:.2f})")
         self.server.xdotool("key", "Escape")
         self.assertEqual(game.wait_exit(5), 0, game.stderr())
+
+    def test_a_netbook_screen_shows_the_whole_field_in_a_window_that_fits(self):
+        # openbox's title bar and borders take 20 + 1 rows of the 600, and a pixel each side:
+        # the window is the area's shape in 1022 x 579, 772 x 579, the title shrunk to fit.
+        game = self.start(manager="openbox", screen=(1024, 600))
+        wait_until(lambda: game.locate() == (772, 579), 10, what="a window of 772 x 579")
+        x, y = game.origin
+        self.assertTrue(x >= 0 and y >= 0 and x + 772 <= 1024 and y + 579 <= 600,
+                        f"the window at {game.origin} runs off the screen")
+        shot = wait_view(self, game, self.title, (772, 579), "the title shrunk to 772 x 579")
+        save_screenshot(shot, "netbook_title.png")
 
     def switch_and_back(self, game, key, shows):
         """`key` takes the window to full screen and back where it was; `shows(size)`

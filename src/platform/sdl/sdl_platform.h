@@ -109,8 +109,14 @@ private:
     void keyEvent(const SDL_KeyboardEvent& key);
 
     // --- the window and what it shows (sdl_window.cpp)
-    // The window's size for the scale asked for, on the screen it opens on.
-    WindowSize openingSize(int width, int height);
+    // The window's size for the scale asked for, on the screen it opens on, and where it
+    // asks to be put (SDL's window positions).
+    struct Opening {
+        WindowSize size;
+        int x;
+        int y;
+    };
+    Opening openingPlace(int width, int height);
     // Makes the presenter for the window, or ends the program saying why it cannot.
     void makePresenter(PresenterKind kind);
     // Shows the frame flipped if it has not been shown yet, or again if the window asked

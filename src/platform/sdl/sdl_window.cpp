@@ -59,7 +59,7 @@ constexpr int roomForAnyFrame = 128;
 
 }  // namespace
 
-WindowSize SdlPlatform::openingSize(int width, int height)
+SdlPlatform::Opening SdlPlatform::openingPlace(int width, int height)
 {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
@@ -68,19 +68,24 @@ WindowSize SdlPlatform::openingSize(int width, int height)
     const ScaleRule rule{mode_.wholeScalesOnly};
     const int scale = std::max(mode_.scale, 1);
     if (width * scale + roomForAnyFrame <= usable.w && height * scale + roomForAnyFrame <= usable.h) {
-        return {width * scale, height * scale};
+        return {{width * scale, height * scale}, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED};
     }
+    // Close to the screen's size: the window and its frame are centred in the room together,
+    // the frame's corner where the window asks to be, as window managers place it.
     const Borders borders = windowBorders(window_);
-    return windowSizeFor(scale, usable.w - borders.left - borders.right, usable.h - borders.top - borders.bottom, width,
-                         height, rule);
+    const int roomWidth = usable.w - borders.left - borders.right;
+    const int roomHeight = usable.h - borders.top - borders.bottom;
+    const WindowSize size = windowSizeFor(scale, roomWidth, roomHeight, width, height, rule);
+    return {size, usable.x + std::max(0, (roomWidth - size.width) / 2),
+            usable.y + std::max(0, (roomHeight - size.height) / 2)};
 }
 
 void SdlPlatform::openWindow(int width, int height, int refreshRate, const std::string& caption)
 {
     pacer_.setRefreshRate(refreshRate);
-    const WindowSize size = openingSize(width, height);
-    windowedWidth_ = size.width;
-    windowedHeight_ = size.height;
+    const Opening opening = openingPlace(width, height);
+    windowedWidth_ = opening.size.width;
+    windowedHeight_ = opening.size.height;
     const std::string driver = SDL_GetCurrentVideoDriver();
     const PresenterKind presenter = choosePresenter(mode_.presenter, givesWindowSurfaces(driver), hardwareGraphics);
     // Fixed size, not resizable, so window managers offer no maximise box. Whatever size the
@@ -90,8 +95,7 @@ void SdlPlatform::openWindow(int width, int height, int refreshRate, const std::
     if (presenter == PresenterKind::renderer && (driver == "x11" || driver == "wayland")) {
         flags |= SDL_WINDOW_OPENGL;
     }
-    window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowedWidth_,
-                               windowedHeight_, flags);
+    window_ = SDL_CreateWindow(caption.c_str(), opening.x, opening.y, windowedWidth_, windowedHeight_, flags);
     if (window_ == nullptr) {
         fail(std::string("cannot open the window (") + SDL_GetError() + ")");
     }
