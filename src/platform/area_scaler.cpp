@@ -22,33 +22,41 @@ void fillBlack(std::uint32_t* pixels, int count)
     }
 }
 
-// Two pixels mixed, `weight` 256ths of the first (1 to 255), red and blue in one
-// multiplication and green in another; the byte above red comes out 0.
-std::uint32_t mix(std::uint32_t first, std::uint32_t second, std::uint32_t weight)
+// Two rows mixed byte by byte, `weight` 256ths of the first (0 to 256): a loop the
+// compiler turns into vector instructions.
+void mixRows(const std::uint32_t* first, const std::uint32_t* second, std::uint32_t weight, std::uint32_t* out,
+             int count)
 {
-    const std::uint32_t other = 256 - weight;
-    const std::uint32_t redBlue = (((first & 0xFF00FFU) * weight + (second & 0xFF00FFU) * other + 0x800080U) >> 8);
-    const std::uint32_t green = (((first & 0x00FF00U) * weight + (second & 0x00FF00U) * other + 0x008000U) >> 8);
-    return (redBlue & 0xFF00FFU) | (green & 0x00FF00U);
+    const auto* a = reinterpret_cast<const unsigned char*>(first);
+    const auto* b = reinterpret_cast<const unsigned char*>(second);
+    auto* mixed = reinterpret_cast<unsigned char*>(out);
+    const auto weightA = static_cast<std::uint16_t>(weight);
+    const auto weightB = static_cast<std::uint16_t>(256 - weight);
+    const std::size_t bytes = static_cast<std::size_t>(count) * 4;
+    for (std::size_t i = 0; i < bytes; ++i) {
+        mixed[i] = static_cast<unsigned char>((a[i] * weightA + b[i] * weightB + 128U) >> 8);
+    }
 }
 
-// A pixel's three channels, each times its share, summed over several pixels.
-struct Sum {
-    std::uint32_t red = 0;
-    std::uint32_t green = 0;
-    std::uint32_t blue = 0;
+// Adds a row's bytes, each times its share in 65536ths, to running sums. Shrunk, no share
+// is a whole pixel's, so each fits 16 bits, and 16 by 16 bits is what vector instructions
+// multiply.
+void addShares(const std::uint32_t* row, const std::uint16_t* shares, std::uint32_t* sums, std::size_t bytes)
+{
+    const auto* bytesOfRow = reinterpret_cast<const unsigned char*>(row);
+    for (std::size_t i = 0; i < bytes; ++i) {
+        sums[i] += static_cast<std::uint32_t>(static_cast<std::uint16_t>(bytesOfRow[i]) * shares[i]);
+    }
+}
 
-    void add(std::uint32_t pixel, std::uint32_t share)
-    {
-        red += (pixel >> 16 & 0xFFU) * share;
-        green += (pixel >> 8 & 0xFFU) * share;
-        blue += (pixel & 0xFFU) * share;
+// Running sums of 65536ths back to bytes, rounded.
+void roundSums(const std::uint32_t* sums, std::uint32_t* out, std::size_t bytes)
+{
+    auto* bytesOut = reinterpret_cast<unsigned char*>(out);
+    for (std::size_t i = 0; i < bytes; ++i) {
+        bytesOut[i] = static_cast<unsigned char>((sums[i] + whole / 2) >> 16);
     }
-    std::uint32_t pixel() const
-    {
-        return ((red + whole / 2) >> 16) << 16 | ((green + whole / 2) >> 16) << 8 | ((blue + whole / 2) >> 16);
-    }
-};
+}
 
 // Each pixel of a row `scale` times over. A constant scale lets the compiler write whole
 // blocks at once, which matters at the common scales: a frame at scale 2 or 3 is 8 or 17 MB.
@@ -62,31 +70,36 @@ void repeatPixels(const std::uint32_t* in, int count, std::uint32_t* out)
     }
 }
 
-// The share of a scaled-up window pixel's first area pixel in 256ths: 256 when it covers
-// that one alone.
-std::uint32_t firstWeight(std::uint32_t share)
+// A share of 65536ths in 256ths, for mixing two pixels.
+std::uint32_t inTwoHundredFiftySixths(std::uint32_t share)
 {
     return (share + 128) >> 8;
 }
 
 }  // namespace
 
-void AreaScaler::Axis::make(int size, int areaSize)
+void AreaScaler::Axis::make(int windowSize, int areaSize)
 {
-    first.assign(static_cast<std::size_t>(size), 0);
-    tapStart.assign(static_cast<std::size_t>(size) + 1, 0);
-    shares.clear();
-    mostTaps = 1;
+    size = windowSize;
     // In units of 1 / size area pixels, window pixel i spans [i areaSize, (i + 1) areaSize)
     // and area pixel s spans [s size, (s + 1) size).
     const std::int64_t span = areaSize;
+    taps = 1;
+    for (int i = 0; i < size; ++i) {
+        const std::int64_t begin = std::int64_t{i} * span;
+        taps = std::max(taps, static_cast<int>((begin + span - 1) / size - begin / size + 1));
+    }
+    first.assign(static_cast<std::size_t>(size), 0);
+    shares.assign(static_cast<std::size_t>(taps) * static_cast<std::size_t>(size), 0);
     for (int i = 0; i < size; ++i) {
         const std::int64_t begin = std::int64_t{i} * span;
         const std::int64_t end = begin + span;
         const int firstPixel = static_cast<int>(begin / size);
         const int lastPixel = static_cast<int>((end - 1) / size);
-        first[static_cast<std::size_t>(i)] = firstPixel;
-        tapStart[static_cast<std::size_t>(i)] = static_cast<int>(shares.size());
+        // Shrunk, every tap is read: taps that would run past the area's last pixel start
+        // earlier, with no share. Scaled up, a second tap is read only when it has a share.
+        first[static_cast<std::size_t>(i)] = windowSize < areaSize ? std::min(firstPixel, areaSize - taps) : firstPixel;
+        const int offset = firstPixel - first[static_cast<std::size_t>(i)];
         // Shares rounded from the running total, so that they add up to exactly `whole`.
         std::int64_t covered = 0;
         std::uint32_t given = 0;
@@ -94,12 +107,10 @@ void AreaScaler::Axis::make(int size, int areaSize)
             covered += std::min<std::int64_t>(std::int64_t{s + 1} * size, end) -
                        std::max<std::int64_t>(std::int64_t{s} * size, begin);
             const auto total = static_cast<std::uint32_t>((covered * whole + span / 2) / span);
-            shares.push_back(total - given);
+            share(offset + s - firstPixel, i) = total - given;
             given = total;
         }
-        mostTaps = std::max(mostTaps, lastPixel - firstPixel + 1);
     }
-    tapStart[static_cast<std::size_t>(size)] = static_cast<int>(shares.size());
 }
 
 void AreaScaler::prepare(const Viewport& viewport)
@@ -109,14 +120,40 @@ void AreaScaler::prepare(const Viewport& viewport)
     }
     columns_.make(viewport.width, viewport.areaWidth);
     rows_.make(viewport.height, viewport.areaHeight);
-    const int cached = std::max(rows_.mostTaps, 2);
-    rowCache_.assign(static_cast<std::size_t>(cached) * static_cast<std::size_t>(viewport.width), 0);
+    const auto width = static_cast<std::size_t>(viewport.width);
+    // Scaled up, a window pixel mixes at most two area pixels along a side: the first one's
+    // weight in 256ths (256 when it is the first alone), for each of its bytes.
+    if (viewport.width > viewport.areaWidth) {
+        byteWeights_.resize(width * 4);
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::uint32_t weight = inTwoHundredFiftySixths(columns_.share(0, static_cast<int>(x)));
+            std::fill_n(byteWeights_.begin() + static_cast<std::ptrdiff_t>(x * 4), 4,
+                        static_cast<std::uint16_t>(weight));
+        }
+        gathered_.resize(width + 1);
+    } else {
+        // Shrunk: each tap's shares for each byte of the row, for the byte-wise sums.
+        byteShares_.resize(static_cast<std::size_t>(columns_.taps) * width * 4);
+        for (int tap = 0; tap < columns_.taps; ++tap) {
+            for (std::size_t x = 0; x < width; ++x) {
+                const std::uint32_t share = columns_.share(tap, static_cast<int>(x));
+                std::fill_n(byteShares_.begin() + static_cast<std::ptrdiff_t>((tap * width + x) * 4), 4,
+                            static_cast<std::uint16_t>(share));
+            }
+        }
+        gathered_.resize(width);
+    }
+    sums_.resize(width * 4);
+    rowSums_.resize(width * 4);
+    rowShare_.resize(width * 4);
+    const int cached = std::max(rows_.taps, 2);
+    rowCache_.assign(static_cast<std::size_t>(cached) * width, 0);
     cachedAreaRow_.assign(static_cast<std::size_t>(cached), -1);
     preparedFor_ = viewport;
     prepared_ = true;
 }
 
-void AreaScaler::scaleRow(const std::uint32_t* in, std::uint32_t* out) const
+void AreaScaler::scaleRow(const std::uint32_t* in, std::uint32_t* out)
 {
     const int width = preparedFor_.width;
     const int areaWidth = preparedFor_.areaWidth;
@@ -132,23 +169,33 @@ void AreaScaler::scaleRow(const std::uint32_t* in, std::uint32_t* out) const
             std::fill_n(out + static_cast<std::ptrdiff_t>(x) * scale, scale, in[x]);
         }
     } else if (width > areaWidth) {
-        // Scaled up: one area pixel, or two mixed.
-        for (int x = 0; x < width; ++x) {
-            const auto i = static_cast<std::size_t>(x);
-            const std::uint32_t* source = in + columns_.first[i];
-            const std::uint32_t weight = firstWeight(columns_.shares[static_cast<std::size_t>(columns_.tapStart[i])]);
-            out[x] = weight >= 256 ? source[0] : weight == 0 ? source[1] : mix(source[0], source[1], weight);
+        // Scaled up: one area pixel, or two mixed. A window pixel that mixes two is the last
+        // to show its first one, so the next window pixel starts on its second: with each
+        // window pixel's first area pixel gathered, a mix takes the next one's.
+        const auto count = static_cast<std::size_t>(width);
+        for (std::size_t x = 0; x < count; ++x) {
+            gathered_[x] = in[columns_.first[x]];
+        }
+        // The last window pixel's next is the area's last pixel.
+        gathered_[count] = in[areaWidth - 1];
+        const auto* a = reinterpret_cast<const unsigned char*>(gathered_.data());
+        const std::uint16_t* weights = byteWeights_.data();
+        auto* mixed = reinterpret_cast<unsigned char*>(out);
+        for (std::size_t i = 0; i < count * 4; ++i) {
+            mixed[i] = static_cast<unsigned char>((a[i] * weights[i] + a[i + 4] * (256U - weights[i]) + 128U) >> 8);
         }
     } else {
-        for (int x = 0; x < width; ++x) {
-            const auto i = static_cast<std::size_t>(x);
-            Sum sum;
-            const int start = columns_.tapStart[i];
-            for (int tap = 0; tap < columns_.taps(x); ++tap) {
-                sum.add(in[columns_.first[i] + tap], columns_.shares[static_cast<std::size_t>(start + tap)]);
+        // Shrunk: each tap's pixels gathered, then summed byte by byte.
+        const auto count = static_cast<std::size_t>(width);
+        std::fill(sums_.begin(), sums_.end(), 0U);
+        for (int tap = 0; tap < columns_.taps; ++tap) {
+            for (std::size_t x = 0; x < count; ++x) {
+                gathered_[x] = in[columns_.first[x] + tap];
             }
-            out[x] = sum.pixel();
+            addShares(gathered_.data(), byteShares_.data() + static_cast<std::size_t>(tap) * count * 4, sums_.data(),
+                      count * 4);
         }
+        roundSums(sums_.data(), out, count * 4);
     }
 }
 
@@ -172,38 +219,30 @@ void AreaScaler::drawArea(const Viewport& viewport, const std::uint32_t* area, v
     // The cache holds rows of the frame drawn last; this one may differ anywhere.
     std::fill(cachedAreaRow_.begin(), cachedAreaRow_.end(), -1);
     const int width = viewport.width;
-    const auto rowBytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
+    const auto bytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
+    const bool larger = viewport.height > viewport.areaHeight;
     for (int y = 0; y < viewport.height; ++y) {
         std::uint32_t* out = windowRow(window, pitch, viewport.top + y) + viewport.left;
-        const auto i = static_cast<std::size_t>(y);
-        const int firstRow = rows_.first[i];
-        const int start = rows_.tapStart[i];
-        if (rows_.taps(y) == 1) {
-            std::memcpy(out, scaledRow(area, firstRow), rowBytes);
-        } else if (viewport.height > viewport.areaHeight) {
-            const std::uint32_t weight = firstWeight(rows_.shares[static_cast<std::size_t>(start)]);
+        const int firstRow = rows_.first[static_cast<std::size_t>(y)];
+        if (larger || rows_.taps == 1) {
+            // One area row, or two mixed.
+            const std::uint32_t weight = rows_.taps == 1 ? 256 : inTwoHundredFiftySixths(rows_.share(0, y));
             if (weight >= 256 || weight == 0) {
-                std::memcpy(out, scaledRow(area, weight == 0 ? firstRow + 1 : firstRow), rowBytes);
-                continue;
-            }
-            const std::uint32_t* upper = scaledRow(area, firstRow);
-            const std::uint32_t* lower = scaledRow(area, firstRow + 1);
-            for (int x = 0; x < width; ++x) {
-                out[x] = mix(upper[x], lower[x], weight);
+                std::memcpy(out, scaledRow(area, weight == 0 ? firstRow + 1 : firstRow), bytes);
+            } else {
+                const std::uint32_t* upper = scaledRow(area, firstRow);
+                mixRows(upper, scaledRow(area, firstRow + 1), weight, out, width);
             }
         } else {
-            // Shrunk: the rows' scaled pixels summed channel by channel.
-            mixedRows_.clear();
-            for (int tap = 0; tap < rows_.taps(y); ++tap) {
-                mixedRows_.push_back(scaledRow(area, firstRow + tap));
-            }
-            for (int x = 0; x < width; ++x) {
-                Sum sum;
-                for (std::size_t tap = 0; tap < mixedRows_.size(); ++tap) {
-                    sum.add(mixedRows_[tap][x], rows_.shares[static_cast<std::size_t>(start) + tap]);
+            // Shrunk: the scaled rows summed byte by byte.
+            std::fill(rowSums_.begin(), rowSums_.end(), 0U);
+            for (int tap = 0; tap < rows_.taps; ++tap) {
+                if (const std::uint32_t share = rows_.share(tap, y)) {
+                    std::fill(rowShare_.begin(), rowShare_.end(), static_cast<std::uint16_t>(share));
+                    addShares(scaledRow(area, firstRow + tap), rowShare_.data(), rowSums_.data(), bytes);
                 }
-                out[x] = sum.pixel();
             }
+            roundSums(rowSums_.data(), out, bytes);
         }
     }
 }

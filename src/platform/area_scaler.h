@@ -25,32 +25,45 @@ public:
     void drawArea(const Viewport& viewport, const std::uint32_t* area, void* window, int pitch);
 
 private:
-    // For every window pixel along one side, the area pixels it takes and their shares in
-    // 65536ths, which add up to 65536.
+    // For every window pixel along one side, the `taps` area pixels from `first` on that it
+    // may cover, and the share of each in 65536ths, which add up to 65536 (0 for one it
+    // does not cover).
     struct Axis {
+        int size = 0;
+        int taps = 1;
         std::vector<int> first;
-        std::vector<int> tapStart;  // where each pixel's shares start in `shares`; one more at the end
-        std::vector<std::uint32_t> shares;
-        int mostTaps = 1;
+        std::vector<std::uint32_t> shares;  // tap by tap, `size` a tap
 
-        void make(int size, int areaSize);
-        int taps(int pixel) const { return tapStart[pixel + 1] - tapStart[pixel]; }
+        void make(int windowSize, int areaSize);
+        std::uint32_t& share(int tap, int pixel)
+        {
+            return shares[static_cast<std::size_t>(tap) * static_cast<std::size_t>(size) +
+                          static_cast<std::size_t>(pixel)];
+        }
     };
 
     void prepare(const Viewport& viewport);
     // The area's row `areaRow` scaled to the viewport's width, in the row cache.
     const std::uint32_t* scaledRow(const std::uint32_t* area, int areaRow);
-    void scaleRow(const std::uint32_t* in, std::uint32_t* out) const;
+    void scaleRow(const std::uint32_t* in, std::uint32_t* out);
 
     Viewport preparedFor_;
     bool prepared_ = false;
     Axis columns_;
     Axis rows_;
+    // Scaled up: each window column's first area pixel's weight in 256ths, byte by byte.
+    // Shrunk: each column tap's shares byte by byte. Then the pixels a row takes gathered,
+    // the running sums of a row and of a column of rows, and a row tap's share for each
+    // byte.
+    std::vector<std::uint16_t> byteWeights_;
+    std::vector<std::uint16_t> byteShares_;
+    std::vector<std::uint32_t> gathered_;
+    std::vector<std::uint32_t> sums_;
+    std::vector<std::uint32_t> rowSums_;
+    std::vector<std::uint16_t> rowShare_;
     // Scaled rows of the area, one for each of the last rows a window row may mix.
     std::vector<std::uint32_t> rowCache_;
     std::vector<int> cachedAreaRow_;
-    // The scaled rows a shrunk window row mixes.
-    std::vector<const std::uint32_t*> mixedRows_;
 };
 
 // The black around the area's rectangle: it stays as it is from frame to frame in a
