@@ -15,7 +15,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xharness import XServer, is_title, start_game, suite_arguments  # noqa: E402
+from xharness import XServer, game_environment, is_title, start_game, suite_arguments  # noqa: E402
 
 EXECUTABLE = None
 REFERENCE = None
@@ -190,9 +190,8 @@ class RecordingsThatFail(DemoTestCase):
                 with open(path, "wb") as f:
                     f.write(earlier)
                 if server == "wayland":
-                    game = Game(EXECUTABLE, env=dict(game_environment(), SDL_VIDEODRIVER="wayland"),
-                                args=("--record", path, *extra))
-                    self.addCleanup(game.kill)
+                    game = start_game(self, EXECUTABLE, env=dict(game_environment(), SDL_VIDEODRIVER="wayland"),
+                                      args=("--record", path, *extra))
                 else:
                     game = self.start("--record", path, *extra, server=server)
                 self.assertEqual(game.wait_exit(10), expected, game.stderr())

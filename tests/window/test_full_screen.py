@@ -10,13 +10,12 @@ openbox and with no window manager at all.
 
 import os
 import sys
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import (  # noqa: E402
     Game, WindowManager, XServer, input_focus, is_title, managed_window, read_score, reference_title,
-    save_screenshot, wait_game_over, wait_until, wait_view, white_reach)
+    save_screenshot, suite_arguments, until_exit, wait_game_over, wait_until, wait_view, white_reach)
 import scale_rule  # noqa: E402
 
 EXECUTABLE = None
@@ -81,10 +80,8 @@ class FullScreen(unittest.TestCase):
         game = self.start("--fullscreen")
         self.wait_place(game, (0, 0), SCREEN, "the window over the whole screen")
         wait_view(self, game, self.title, SCREEN, "the title on the whole screen")
-        time.sleep(0.3)  # the title lets clicks go by for its first tenth of a second
         self.server.move_pointer(300, 300)
-        self.server.xdotool("click", 1)
-        wait_until(lambda: not is_title(scale_rule.area_at_centres(game.window_shot())), 5, what="play to begin")
+        game.click_to_play(began=lambda: not is_title(scale_rule.area_at_centres(game.window_shot())))
         # Window pixel (962, 541) shows mostly area pixel (401, 300): it spans area
         # [401.1, 401.7) x [300.5, 301.1), its centre on (401.4, 300.8). The snowball rolls
         # centred on that pixel's corner, the point (401, 300): the pixels it fills, whose
@@ -147,8 +144,7 @@ class FullScreen(unittest.TestCase):
                 self.assertTrue(is_title(game.shot()), "a switch of full screen left the title")
 
                 self.server.move_pointer(*game.point(400, 300))
-                self.server.xdotool("click", 1)
-                game.wait_shot(lambda image: not is_title(image), 5, "play to begin")
+                game.click_to_play()
 
                 def play_shown(size):
                     # The score is read where the area's pixels are whole (at 1.8 times, at
@@ -169,8 +165,7 @@ class FullScreen(unittest.TestCase):
         game.wait_title()
         self.focus(game)
         self.server.move_pointer(*game.point(400, 300))
-        self.server.xdotool("click", 1)
-        game.wait_shot(lambda image: not is_title(image), 5, "play to begin")
+        game.click_to_play()
         self.server.move_pointer(5, 5)  # off the window: the game plays on by itself
         over = wait_game_over(game)
 
@@ -179,8 +174,7 @@ class FullScreen(unittest.TestCase):
         # Alt, Enter and F11 are the platform's here: the screen still waits for a key.
         self.switch_and_back(game, "alt+Return", over_shown)
         self.switch_and_back(game, "F11", over_shown)
-        self.server.xdotool("key", "q")
-        self.assertEqual(game.wait_exit(5), 0, game.stderr())
+        self.assertEqual(until_exit(game, "key", "q"), 0, game.stderr())
 
     def test_f11_with_no_window_manager_covers_the_screen_and_gives_it_back(self):
         game = self.start()
@@ -194,7 +188,5 @@ class FullScreen(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit("usage: test_full_screen.py PATH/TO/rimeholt [unittest options]")
-    EXECUTABLE = os.path.abspath(sys.argv.pop(1))
+    EXECUTABLE = suite_arguments(__file__, "PATH/TO/rimeholt")
     unittest.main(verbosity=2)

@@ -8,7 +8,6 @@ whole scales, with the pointer mapped through it, resized, and in and out of ful
 
 import os
 import sys
-import time
 import unittest
 
 from PIL import Image
@@ -16,8 +15,8 @@ from Xlib import Xatom
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import (  # noqa: E402
-    Game, XServer, input_focus, is_title, reference_title, save_screenshot, wait_snowball, wait_until, wait_view,
-    white_reach)
+    XServer, input_focus, is_title, reference_title, save_screenshot, start_game, suite_arguments, wait_snowball,
+    wait_until, wait_view, white_reach)
 import scale_rule  # noqa: E402
 
 EXECUTABLE = None
@@ -41,8 +40,7 @@ class Presenters(unittest.TestCase):
         self.title = reference_title(EXECUTABLE, self.server)
 
     def start(self, *args, env=None):
-        game = Game(EXECUTABLE, self.server, args=args, env=env)
-        self.addCleanup(game.kill)
+        game = start_game(self, EXECUTABLE, self.server, args=args, env=env)
         game.wait_window()
         return game
 
@@ -97,11 +95,8 @@ class Presenters(unittest.TestCase):
         self.assertTrue(uses_gl(game), "no GL loaded")
         self.assertGreater(threads(game), 1)
 
-        time.sleep(0.3)  # the title lets clicks go by for its first tenth of a second
         self.server.move_pointer(*game.point(1001, 1001))
-        self.server.xdotool("click", 1)
-        wait_until(lambda: not is_title(game.window_shot().resize((800, 600), Image.NEAREST)), 5,
-                   what="play to begin")
+        game.click_to_play(began=lambda: not is_title(game.window_shot().resize((800, 600), Image.NEAREST)))
         # Held at window (601, 401), which is area (300, 200): the snowball is centred there.
         self.server.move_pointer(*game.point(601, 401))
         self.server.xdotool("mousedown", 1)
@@ -140,7 +135,5 @@ class Presenters(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit("usage: test_presenters.py PATH/TO/rimeholt [unittest options]")
-    EXECUTABLE = os.path.abspath(sys.argv.pop(1))
+    EXECUTABLE = suite_arguments(__file__, "PATH/TO/rimeholt")
     unittest.main(verbosity=2)

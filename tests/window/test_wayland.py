@@ -18,8 +18,8 @@ from Xlib import X
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import (  # noqa: E402
-    SKY, Game, XServer, end_process, game_environment, is_title, pixels_of, reference_title, save_screenshot,
-    wait_until, wait_view)
+    SKY, XServer, end_process, game_environment, is_title, pixels_of, reference_title, save_screenshot,
+    start_game, suite_arguments, wait_until)
 import scale_rule  # noqa: E402
 
 EXECUTABLE = None
@@ -100,8 +100,7 @@ class Wayland(unittest.TestCase):
         self.server.move_pointer(*AWAY)
 
     def test_the_title_plays_and_ends_in_a_wayland_session(self):
-        game = Game(EXECUTABLE, env=self.weston.client_environment())
-        self.addCleanup(game.kill)
+        game = start_game(self, EXECUTABLE, env=self.weston.client_environment())
 
         # An 800 x 600 window: its area is the title, pixel for pixel (pixman composes it
         # as it is), somewhere on the compositor's output.
@@ -140,11 +139,18 @@ class Wayland(unittest.TestCase):
                           "the title on the whole output")
         save_screenshot(shot, "wayland_fullscreen_title.png")
 
-        # A click starts play, and Escape ends the game.
+        # Clicks start play (the title lets them go by for its first tenth of a second), and
+        # Escape ends the game.
         self.server.move_pointer(640, 480)
-        self.server.xdotool("click", 1)
+
+        def clicked_into_play():
+            self.server.xdotool("click", 3)
+            try:
+                return wait_until(lambda: not is_title(self.screen()), 0.5, what="play to begin")
+            except TimeoutError:
+                return False
+        wait_until(clicked_into_play, 10, what="play to begin after clicks")
         self.park_pointer()
-        wait_until(lambda: not is_title(self.screen()), 5, what="play to begin")
         self.server.xdotool("key", "Escape")
         self.assertEqual(game.wait_exit(5), 0, game.stderr())
         self.assertEqual(game.stderr(), "")
@@ -166,7 +172,5 @@ class Wayland(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit("usage: test_wayland.py PATH/TO/rimeholt [unittest options]")
-    EXECUTABLE = os.path.abspath(sys.argv.pop(1))
+    EXECUTABLE = suite_arguments(__file__, "PATH/TO/rimeholt")
     unittest.main(verbosity=2)
