@@ -122,7 +122,7 @@ private:
         const SDL_Rect shown{viewport.left, viewport.top, viewport.width, viewport.height};
         SDL_Texture* area = area_.get();
         const bool larger = viewport.width > viewport.areaWidth && viewport.height > viewport.areaHeight;
-        if (viewport.wholeScale() || !larger || !SDL_RenderTargetSupported(renderer_)) {
+        if (viewport.wholeScale() || !larger || SDL_RenderTargetSupported(renderer_) != SDL_TRUE) {
             SDL_SetTextureScaleMode(area, viewport.wholeScale() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
             return SDL_RenderCopy(renderer_, area, nullptr, &shown) == 0;
         }
