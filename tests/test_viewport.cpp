@@ -207,10 +207,35 @@ TEST(Viewport, PointerInTheWindowToTheArea)
     }
 }
 
+TEST(Viewport, AnAreaPixelsCentreInTheWindowMapsBackToIt)
+{
+    // Worked out by hand at 1.8 times from (240, 0): area pixel 0's centre is 0.9 window
+    // pixels in, pixel 1's 2.7, pixel 799's 1439.1.
+    const Viewport wide = layoutViewport(1920, 1080, areaWidth, areaHeight);
+    EXPECT_EQ(toWindow(wide, {0, 0}), (WindowPoint{240, 0}));
+    EXPECT_EQ(toWindow(wide, {1, 1}), (WindowPoint{242, 2}));
+    EXPECT_EQ(toWindow(wide, {799, 599}), (WindowPoint{1679, 1079}));
+    // Beyond the area's edges too, there and back, wherever the area is shown at its size
+    // or larger.
+    for (const auto& [width, height] : {std::pair{800, 600}, std::pair{1920, 1080}, std::pair{1600, 1200},
+                                        std::pair{1000, 700}, std::pair{801, 601}, std::pair{3840, 2160}}) {
+        const Viewport v = layoutViewport(width, height, areaWidth, areaHeight);
+        for (int y = -20; y < areaHeight + 20; y += 7) {
+            for (int x = -20; x < areaWidth + 20; x += 3) {
+                const WindowPoint shown = toWindow(v, {x, y});
+                ASSERT_EQ(toArea(v, shown.x, shown.y), (AreaPoint{x, y}))
+                    << width << " x " << height << ": area (" << x << ", " << y << ") shown at (" << shown.x << ", "
+                    << shown.y << ")";
+            }
+        }
+    }
+}
+
 TEST(Viewport, AnEmptyViewportMapsNothing)
 {
     const Viewport v = layoutViewport(0, 0, areaWidth, areaHeight);
     EXPECT_EQ(toArea(v, 17, -3), (AreaPoint{17, -3}));
+    EXPECT_EQ(toWindow(v, {17, -3}), (WindowPoint{17, -3}));
 }
 
 }  // namespace

@@ -88,4 +88,18 @@ AreaPoint toArea(const Viewport& viewport, int windowX, int windowY)
             map(std::int64_t{windowY} - viewport.top, viewport.areaHeight, viewport.height)};
 }
 
+WindowPoint toWindow(const Viewport& viewport, AreaPoint point)
+{
+    if (viewport.empty()) {
+        return {point.x, point.y};
+    }
+    // The area pixel's centre, (2 x + 1) / 2 area pixels in, is (2 x + 1) width /
+    // (2 areaWidth) window pixels in; the window pixel holding it.
+    auto map = [](int offset, int areaSize, int size) {
+        return static_cast<int>(floorDivide((2 * std::int64_t{offset} + 1) * size, 2 * std::int64_t{areaSize}));
+    };
+    return {viewport.left + map(point.x, viewport.areaWidth, viewport.width),
+            viewport.top + map(point.y, viewport.areaHeight, viewport.height)};
+}
+
 }  // namespace rimeholt

@@ -79,4 +79,15 @@ WindowSize windowSizeFor(int scale, int roomWidth, int roomHeight, int areaWidth
 // they are.
 AreaPoint toArea(const Viewport& viewport, int windowX, int windowY);
 
+// The other way: the window pixel that shows the centre of an area pixel, where the
+// platform draws what belongs to that point of the area over the picture (an overlay).
+// Where the area is shown at its size or larger, toArea maps it back to the same area
+// pixel (shrunk, several area pixels share a window pixel). An empty viewport maps nothing.
+struct WindowPoint {
+    int x;
+    int y;
+    bool operator==(const WindowPoint&) const = default;
+};
+WindowPoint toWindow(const Viewport& viewport, AreaPoint point);
+
 }  // namespace rimeholt

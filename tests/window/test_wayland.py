@@ -88,9 +88,11 @@ class Wayland(unittest.TestCase):
         self.server = XServer(*SCREEN)
         self.addCleanup(self.server.stop)
         self.title = reference_title(EXECUTABLE, self.server)
+        # Out of the way before weston's output appears, or weston sees the pointer enter and
+        # draws it there.
+        self.server.move_pointer(*AWAY)
         self.weston = Weston(self.server)
         self.addCleanup(self.weston.stop)
-        self.server.move_pointer(*AWAY)
 
     def screen(self):
         return self.server.grab(0, 0, *OUTPUT)
