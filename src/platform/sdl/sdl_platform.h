@@ -135,6 +135,8 @@ private:
     // The window was moved to (x, y) (a window event): where it goes back to out of full
     // screen.
     void windowMoved(int x, int y);
+    // Notes the frame around the window out of full screen, which its place is asked for with.
+    void noteWindowedFrame();
 
     // Closes the window and SDL, except on X11, where the server does it at exit.
     void shutDown();
@@ -158,10 +160,12 @@ private:
     // Whether the next frame must draw and send all of the window, the black around the
     // area too.
     bool wholeWindowDue_ = true;
-    // The window's place and size out of full screen, and whether it is full screen now,
+    // The window's place, frame and size out of full screen, and whether it is full screen now,
     // as far as the game knows.
     int windowedX_ = 0;
     int windowedY_ = 0;
+    int windowedFrameLeft_ = 0;
+    int windowedFrameTop_ = 0;
     bool windowedPlaceKnown_ = false;
     int windowedWidth_ = 0;
     int windowedHeight_ = 0;

@@ -235,6 +235,7 @@ void SdlPlatform::switchFullScreen()
         // Where and how large the window is now is where it goes back to.
         SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
         SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+        noteWindowedFrame();
         windowedPlaceKnown_ = true;
         fullscreenNow_ = true;
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -268,7 +269,15 @@ void SdlPlatform::backToTheWindow()
     SDL_SetWindowFullscreen(window_, 0);
     SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
     if (windowedPlaceKnown_) {
-        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+        // SDL asks for the window's place less the frame it knows of. Just out of full
+        // screen that may still be the full-screen window's, none, and the window would
+        // land a frame's width off: the place is asked for with the frame it had.
+        int top = 0;
+        int left = 0;
+        if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) != 0) {
+            top = left = 0;
+        }
+        SDL_SetWindowPosition(window_, windowedX_ - windowedFrameLeft_ + left, windowedY_ - windowedFrameTop_ + top);
     } else {
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
@@ -283,7 +292,15 @@ void SdlPlatform::windowMoved(int x, int y)
     if (!fullscreenNow_ && width == windowedWidth_ && height == windowedHeight_) {
         windowedX_ = x;
         windowedY_ = y;
+        noteWindowedFrame();
         windowedPlaceKnown_ = true;
+    }
+}
+
+void SdlPlatform::noteWindowedFrame()
+{
+    if (SDL_GetWindowBordersSize(window_, &windowedFrameTop_, &windowedFrameLeft_, nullptr, nullptr) != 0) {
+        windowedFrameTop_ = windowedFrameLeft_ = 0;
     }
 }
 
