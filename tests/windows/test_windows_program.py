@@ -29,7 +29,7 @@ import zipfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
 from xharness import (  # noqa: E402
     PICTURES, Game, XServer, equal_fraction, fill_with_broken_pictures, first_difference,
-    game_environment, save_screenshot, wait_snowball, wait_until, white_reach)
+    game_environment, save_screenshot, wait_snowball, wait_until, wait_view, white_reach)
 
 import pefile  # noqa: E402
 from PIL import Image  # noqa: E402
@@ -295,6 +295,30 @@ class TheWindow(unittest.TestCase):
         save_screenshot(shot, "windows_play.png")
         self.assertGreaterEqual(white_reach(shot, x, y), 12)
 
+        SERVER.xdotool("key", "Escape")
+        self.assertEqual(game.wait_exit(15), 0, game.stderr())
+        self.assertEqual(game.stderr(), "")
+
+    def test_alt_enter_and_f11_switch_full_screen_at_its_new_scale(self):
+        # On the 1024 x 768 screen full screen shows the title 1.28 times, filling it (Wine,
+        # with no window manager, gives a full-screen window the screen itself); out of it
+        # the window is back where it was.
+        game = start()
+        title = self.start_to_title(game)
+        place = (game.origin, game.locate())
+        SERVER.move_pointer(*game.point(400, 300))
+        screen = (SERVER.width, SERVER.height)
+        for key in ("alt+Return", "F11"):
+            with self.subTest(key=key):
+                SERVER.xdotool("key", key)
+                wait_until(lambda: (game.locate(), game.origin) == (screen, (0, 0)), 15,
+                           what=f"{key}: the whole screen")
+                shot = wait_view(self, game, title, screen, f"{key}: the title on the whole screen", timeout=15)
+                save_screenshot(shot, "windows_fullscreen_title.png")
+                SERVER.xdotool("key", key)
+                wait_until(lambda: (game.origin, game.locate()) == place, 15, what=f"{key} again: the window")
+                wait_view(self, game, title, place[1], f"{key} again: the title in the window", timeout=15)
+        game.click_to_play(timeout=30)
         SERVER.xdotool("key", "Escape")
         self.assertEqual(game.wait_exit(15), 0, game.stderr())
         self.assertEqual(game.stderr(), "")
