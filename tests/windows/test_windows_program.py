@@ -369,8 +369,7 @@ class FromExplorer(unittest.TestCase):
         cases = [
             # (arguments, status, a line of the box)
             (["--scale", "two"], 2, "rimeholt: --scale needs a whole number from 1 up, not 'two'"),
-            # The screen is 1024 x 768: the window's size is known once SDL runs.
-            (["--scale", "2"], 2, "rimeholt: --scale 2 does not fit on this screen; the largest that fits is 1"),
+            (["--presenter", "gpu"], 2, "rimeholt: --presenter needs 'surface' or 'renderer', not 'gpu'"),
             (["--play", windows_path(os.path.join(UNPACKED, "README.txt"))], 1, "README.txt: "),
             # A file dropped on the program comes as its only argument.
             ([windows_path(os.path.join(UNPACKED, "LICENSE.txt"))], 1, "LICENSE.txt: "),
