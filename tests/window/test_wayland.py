@@ -66,6 +66,13 @@ class Weston:
         """A player's Wayland session: no DISPLAY, the compositor's socket, SDL's Wayland driver."""
         env = game_environment()
         env.update(XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY=self.socket, SDL_VIDEODRIVER="wayland")
+        # A sanitized game looks for no leaks here: SDL's Wayland driver, libwayland and
+        # libdecor's drawing plug-in (through pango and fontconfig) keep what they made until
+        # the program ends, and the plug-in is unloaded by then, so no suppression can name
+        # it on the short stacks that keep the game fast enough. The game's own leaks are
+        # looked for in every other sanitized window test; its memory errors here too.
+        if "LSAN_OPTIONS" in env:
+            env["LSAN_OPTIONS"] += ":detect_leaks=0"
         return env
 
     def stop(self):
