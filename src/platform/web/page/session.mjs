@@ -5,10 +5,20 @@
 // onCrashed).
 
 import { sleep } from './events.mjs';
-import { firstWait, inFrameWait, noFrameWait, onTimerWait, TimerLateness } from './pacing.mjs';
+import {
+    ClockStep, firstWait, inFrameWait, noFrameWait, onTimerWait, TimerLateness, timerDelays, timersFromTurn, whenDrawn,
+} from './pacing.mjs';
 
-// The browser's timers are the same for every run.
+// The browser's timers and clock are the same for every run.
 const lateness = new TimerLateness();
+const clockStep = new ClockStep();
+
+// performance.now(), and what its readings teach of the clock's step.
+function now() {
+    const reading = performance.now();
+    clockStep.saw(reading);
+    return reading;
+}
 
 export function isExit(error) {
     return error !== null && typeof error === 'object' && error.name === 'ExitStatus';
@@ -31,15 +41,13 @@ class Turns {
     }
 }
 
-// Reads the clock until it reaches `time`, which is at most sleepSpin ms away, and gives the
-// time it read last.
+// Reads the clock until it reaches `time`, which is at most sleepSpin ms away.
 function spinUntil(time, status) {
     const began = performance.now();
-    let now = began;
-    while (now < time) now = performance.now();
+    let reading = began;
+    while (reading < time) reading = performance.now();
     status.spins += 1;
-    status.spinTime += now - began;
-    return now;
+    status.spinTime += reading - began;
 }
 
 export class Session {
@@ -62,6 +70,9 @@ export class Session {
         this.shown = null;
         this.pending = false;
         this.frameTime = null;   // of the animation frame the game runs in, if it does
+        this.inTimer = false;    // the game runs in a timer's callback
+        this.inAnimationFrame = false;
+        this.learning = false;   // frames asked one after another, for the display's beat
         this.gameFrame = 0;      // ms, the game's frame, once it has said its rate
     }
 
@@ -91,10 +102,15 @@ export class Session {
         }
     }
 
+    // An animation frame for `callback`; in it, and in the microtasks it queues, the frames
+    // asked are chained (Beat.saw).
     frame(callback) {
+        const chained = this.inAnimationFrame;
         return requestAnimationFrame((time) => {
-            this.beat.saw(time);
+            this.beat.saw(time, chained);
+            this.inAnimationFrame = true;
             callback(time);
+            queueMicrotask(() => { this.inAnimationFrame = false; });
         });
     }
 
@@ -110,64 +126,86 @@ export class Session {
     // waits for the next one (flipNearFrame), where the display keeps the game's beat: its
     // picture could not be shown sooner.
     //
-    // Otherwise a timer ends the wait. A timer counts in whole milliseconds and may come late,
-    // so the game wakes up to a millisecond or so after its deadline. A flip goes on at its
-    // deadline, or in the first animation frame at or after it if that comes first; a flip
-    // made outside an animation frame is drawn in the next one. Either way sleeps are never
-    // shorter than asked, and a flip is late only when the game is.
+    // Otherwise (the game's own beat, where the display does not show the game's rate or its
+    // frames come too unevenly) timers end the wait: on a clock of whole milliseconds two, a
+    // millisecond apart (timerDelays), so that the game wakes in the millisecond its wait ends
+    // in. A flip goes on at its deadline, or in the first animation frame at or after it if
+    // that comes first, and is put in the canvas at once (whenDrawn). Either way sleeps are
+    // never shorter than asked, and a flip is late only when the game is.
     //
-    // A timer's callback hands the game a turn of its own before it goes on: timers set from
-    // timers' callbacks are held back to 4 ms once they nest.
+    // The game goes on in its timer's callback; a short timer asked there is set from a turn
+    // of its own (timersFromTurn), since timers set from timers' callbacks are held back to
+    // 4 ms once they nest.
     //
-    // Always at least one turn (in an animation frame, a microtask of it, so that the frame
+    // Always at least one turn (in an animation frame or a timer's callback, for a flip due at
+    // once a microtask of it: the game has just been woken there, and in a frame the frame
     // shows the flip), so a game running late still lets the page draw and take input.
     //
     // `kind`: sleep, flip, or nextFrame (the next animation frame, deadline or not).
     yieldUntil(deadline, kind, wakeUp) {
+        this.learnBeat();
         let frame = 0;
-        let timer = 0;
-        // Once: a timer's turn may already be posted when an animation frame comes.
+        let timers = [];
+        const clearTimers = () => {
+            for (const timer of timers) clearTimeout(timer);
+            timers = [];
+        };
+        // Once: a turn may already be posted when an animation frame comes.
         let woken = false;
         const goOn = () => {
             cancelAnimationFrame(frame);
-            clearTimeout(timer);
+            clearTimers();
             if (woken || this.over) return;
             woken = true;
             this.resume(wakeUp);
         };
-        let timerSet = 0;
-        let timerAsked = 0;
-        const timerAt = (extra) => {
-            clearTimeout(timer);
-            timerSet = performance.now();
-            timerAsked = lateness.delayFor(deadline - timerSet) + extra;
-            timer = setTimeout(onTimer, timerAsked);
+        // In a timer's callback, and in the microtasks it queues (a flip due at once), which
+        // are of the timer's task.
+        const goOnInTimer = () => {
+            this.inTimer = true;
+            goOn();
+            queueMicrotask(() => { this.inTimer = false; });
         };
-        const onTimer = () => {
-            const now = performance.now();
-            lateness.saw(timerAsked, now - timerSet);
-            if (onTimerWait(deadline - now) === 'go on') this.turns.post(goOn);
-            else timerAt(0);
+        // Timers for the deadline, `extra` ms after it (where a frame is to end the wait).
+        const timersAt = (extra) => {
+            clearTimers();
+            const set = now();
+            const delays = timerDelays(deadline - set, lateness, clockStep).map((delay) => delay + extra);
+            if (timersFromTurn(delays, this.inTimer)) {
+                this.turns.post(() => {
+                    if (!woken && !this.over) timersAt(extra);
+                });
+                return;
+            }
+            const latest = delays[delays.length - 1];
+            timers = delays.map((delay) => setTimeout(() => {
+                const came = now();
+                if (delay === latest) lateness.saw(delay, came - set);
+                const what = onTimerWait(deadline - came, delay !== latest);
+                if (what === 'go on') goOnInTimer();
+                else if (what === 'timer') timersAt(0);
+            }, delay));
         };
         const onFrame = (time) => {
-            let now = performance.now();
-            const what = inFrameWait(kind, deadline - now, this.beat.sleepEndsInFrame(deadline));
-            if (what === 'spin') now = spinUntil(deadline, this.status);
+            const what = inFrameWait(kind, deadline - now(), this.beat.sleepEndsInFrame(deadline));
+            if (what === 'spin') spinUntil(deadline, this.status);
             if (what === 'spin' || what === 'go on') {
-                clearTimeout(timer);
+                clearTimers();
                 this.inFrame(time, goOn);
             } else if (what === 'frame') {
                 frame = this.frame(onFrame);
             } else {
-                timerAt(0);
+                timersAt(0);
             }
         };
-        const left = deadline - performance.now();
+        const left = deadline - now();
+        const steady = this.beat.steady(this.gameFrame);
         const endsInFrame = kind === sleep && this.beat.sleepEndsInFrame(deadline);
-        switch (firstWait(kind, left, this.frameTime !== null, this.beat.steady(), endsInFrame)) {
+        const runsIn = this.frameTime !== null ? 'frame' : this.inTimer ? 'timer' : null;
+        switch (firstWait(kind, left, runsIn, steady, endsInFrame)) {
         case 'frame':
             frame = this.frame(onFrame);
-            timerAt(noFrameWait);
+            timersAt(noFrameWait);
             break;
         case 'microtask':
             queueMicrotask(goOn);
@@ -176,12 +214,25 @@ export class Session {
             this.turns.post(goOn);
             break;
         case 'frame or timer':
-            timerAt(0);
+            timersAt(0);
             frame = this.frame(onFrame);
             break;
         default:
-            timerAt(0);
+            timersAt(0);
         }
+    }
+
+    // Asks for frames one after another while the display's beat is to be learnt, in play
+    // (Beat.wantsFrames): the frames the game runs in teach it too, but on its own beat it runs
+    // in none.
+    learnBeat() {
+        if (this.learning || !this.opened || !this.beat.wantsFrames(this.gameFrame)) return;
+        this.learning = true;
+        const next = () => {
+            if (!this.over && this.beat.wantsFrames(this.gameFrame)) this.frame(next);
+            else this.learning = false;
+        };
+        this.frame(next);
     }
 
     // Whether a flip asked now, outside an animation frame, waits for the next (beat.mjs).
@@ -200,8 +251,8 @@ export class Session {
 
     // The time the pacer counts from: the animation frame's while the game runs in one.
     frameClock() {
-        const now = performance.now();
-        return this.frameTime === null ? now : Math.min(this.frameTime, now);
+        const time = now();
+        return this.frameTime === null ? time : Math.min(this.frameTime, time);
     }
 
     // The latest flip into the canvas.
@@ -226,8 +277,7 @@ export class Session {
     }
 
     // A flip: `bytes` gives the flip's pixels (a view of the program's memory, made when asked,
-    // as the memory may have grown), drawn in the animation frame the flip went on in, or else
-    // in the next one.
+    // as the memory may have grown), drawn when whenDrawn says.
     present(bytes) {
         if (this.over) return;
         const status = this.status;
@@ -238,17 +288,25 @@ export class Session {
             this.beat.flipped(this.frameTime, this.gameFrame);
             status.ownBeats = this.beat.ownBeats;
         }
-        if (this.frameTime !== null) {
+        // 'this frame' and 'at once': once the game has gone on to its sleep, which then
+        // starts sooner.
+        switch (whenDrawn(this.frameTime !== null, this.beat.steady(this.gameFrame))) {
+        case 'this frame':
             status.inFrames += 1;
-            // Once the game has gone on to its sleep, which then starts sooner.
             queueMicrotask(() => this.drawFlip());
-        } else {
+            break;
+        case 'at once':
+            queueMicrotask(() => this.drawFlip());
+            // The display's beat is still learnt, for the game to go back to its frames.
+            this.frame(() => {});
+            break;
+        default:
             this.frame(() => this.drawFlip());
         }
-        const now = performance.now();
+        const time = performance.now();
         status.frames += 1;
-        if (status.firstFrameAt === null) status.firstFrameAt = now;
-        status.flipTimes.push(now);
+        if (status.firstFrameAt === null) status.firstFrameAt = time;
+        status.flipTimes.push(time);
         if (status.flipTimes.length > 4000) status.flipTimes.splice(0, 2000);
     }
 
