@@ -26,6 +26,25 @@ constexpr Colour white{255, 255, 255};
 // wild box from asking for millions of vertices.
 constexpr long long maxEllipseVertices = 1 << 16;
 
+// Fills `count` pixels from `first` with `pixel`: a short run stored pixel by pixel, copied
+// onto what follows until it is a block of 8 KB, which is then copied onto the rest block by
+// block, each copy read from the first level of the cache. Where the compiler makes no
+// vector stores of a loop (the browser's program without SIMD), a copy is still the
+// machine's own block copy, several times faster than a store a pixel.
+void fillPixels(std::uint32_t* first, std::size_t count, std::uint32_t pixel)
+{
+    constexpr std::size_t stored = 16;
+    constexpr std::size_t block = 2048;
+    std::fill_n(first, std::min(count, stored), pixel);
+    std::size_t filled = stored;
+    for (; filled < std::min(count, block); filled *= 2) {
+        std::memcpy(first + filled, first, std::min(filled, count - filled) * sizeof(std::uint32_t));
+    }
+    for (; filled < count; filled += block) {
+        std::memcpy(first + filled, first, std::min(block, count - filled) * sizeof(std::uint32_t));
+    }
+}
+
 // The first pixel whose centre lies at or right of (or below) a polygon edge coordinate.
 int firstPixelCentreAtOrAfter(double coordinate)
 {
@@ -38,7 +57,7 @@ Canvas::Canvas() : pixels_(static_cast<std::size_t>(width) * height, 0) {}
 
 void Canvas::clear()
 {
-    std::fill(pixels_.begin(), pixels_.end(), clearColour_.packed());
+    fillPixels(pixels_.data(), pixels_.size(), clearColour_.packed());
 }
 
 void Canvas::drawImage(const Image& image, double x, double y)
