@@ -22,9 +22,9 @@ export const sleepSpin = 1;
 export const noFrameWait = 50;
 // How near (ms) the display's interval, or two or three of them, must come to the game's frame
 // for the game to run in its frames: 59 to 61 frames a second (or twice or three times that)
-// for a game at 60. WebKitGTK without a compositor gives 62.2 (its frames' timer counts
-// whole milliseconds: 16 ms apart, now and then 17), where a game at 60 would miss a frame in
-// every 25, each flip outside a frame waiting up to 12 ms for the next.
+// for a game at 60. WebKitGTK without a compositor gives about 62 (its frames' timer counts
+// whole milliseconds: 16 ms apart, now and then 17), where a game at 60 would leave one frame
+// in 30 or so without a new flip.
 export const rateTolerance = 0.3;
 // Frames too uneven for the game to run in them: more than this many of 300 flips that missed
 // their frame (4 %, where Chromium here misses 2 to 2.5 % and Firefox 3 to 8 %), and for how
