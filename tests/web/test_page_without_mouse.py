@@ -82,12 +82,18 @@ class WithoutAMouse(test_page.PageTest):
         press_carrot()
         # The coal lands where the pointer is; once the carrot is on, the snowman walks right,
         # 2 pixels a frame, its coal with it. (The keys take a while to send in some engines:
-        # the snowman may be on its way by the first look.)
-        landed = screen_once(page, lambda s: self.coal_middle(s, y) is not None, timeout=10)
+        # the snowman may be on its way by the first look. On a busy machine the browser's
+        # input lags behind the game's frames, so the coal may show before the carrot's key
+        # has reached the game: the look waits for both.)
+        def carrots(screen):
+            return count_of(screen, CARROT, (0, y - 60, WIDTH, y + 60))
+
+        landed = screen_once(page, lambda s: self.coal_middle(s, y) is not None and carrots(s) > 50,
+                             timeout=10)
         first = self.coal_middle(landed, y)
         self.assertIsNotNone(first, "coal on the snowball")
         self.assertGreaterEqual(first, x - 5, "the coal put under the pointer")
-        self.assertGreater(count_of(landed, CARROT, (0, y - 60, WIDTH, y + 60)), 50, "a carrot on it")
+        self.assertGreater(carrots(landed), 50, "a carrot on it")
         walked = screen_once(page, lambda s: (self.coal_middle(s, y) or 0) > first + 20, timeout=10)
         self.assertGreater(self.coal_middle(walked, y) or 0, first + 20, "the snowman walks")
 
