@@ -11,12 +11,18 @@ import os
 import signal
 import socket
 import subprocess
+import sys
+import tempfile
 import time
 import urllib.error
 import urllib.request
 
 from connection import ProtocolError
 from harness import PageBase
+
+
+class NoAnswer(ProtocolError):
+    """The driver took the request and gave no answer in time."""
 
 
 def free_port():
@@ -31,9 +37,11 @@ class Driver:
 
     def __init__(self, command, env):
         self.port = free_port()
+        # What the driver and the browser it starts print, for a session that does not start.
+        self.output = tempfile.TemporaryFile()
         self.process = subprocess.Popen([*command, f"--port={self.port}"], env=env, start_new_session=True,
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+                                        stdin=subprocess.DEVNULL, stdout=self.output,
+                                        stderr=subprocess.STDOUT)
         deadline = time.monotonic() + 20
         while True:
             try:
@@ -56,7 +64,13 @@ class Driver:
             value = json.loads(error.read() or b"{}").get("value", {})
             raise ProtocolError(f"{method} {path}: {value.get('error')}: {value.get('message')}")
         except TimeoutError:
-            raise ProtocolError(f"{method} {path}: no answer in {timeout} s")
+            raise NoAnswer(f"{method} {path}: no answer in {timeout} s") from None
+
+    def said(self, lines=10):
+        """The last lines the driver and its browser printed, in one line."""
+        self.output.seek(0)
+        tail = self.output.read().decode(errors="replace").strip().splitlines()[-lines:]
+        return " | ".join(tail) or "nothing"
 
     def stop(self):
         try:
@@ -68,6 +82,7 @@ class Driver:
         except subprocess.TimeoutExpired:
             os.killpg(self.process.pid, signal.SIGKILL)
             self.process.wait()
+        self.output.close()
 
 
 class WebDriverPage(PageBase):
@@ -85,15 +100,34 @@ class WebDriverPage(PageBase):
             raise ProtocolError(f"{engine.name} runs no script before the page's own")
         self.engine = engine
         self._problems = []
-        self.driver = Driver(engine.driver_command, engine.environment())
+        self.session = self.start_session(engine)
         try:
-            # A session that cannot start (no display) hangs rather than fails: hence the limit.
-            asked = {"capabilities": {"alwaysMatch": engine.browser_options}}
-            self.session = self.driver.call("POST", "/session", asked, timeout=30)["sessionId"]
             self.resize(width, height)
         except BaseException:
             self.driver.stop()
             raise
+
+    def start_session(self, engine):
+        """A session of a fresh driver. One that cannot start (no display) hangs rather than
+        fails: hence the limit. On two loaded cores WebKitGTK's start has hung so now and then,
+        where it takes about a second; a start that got no answer is tried once more, saying
+        so. An answer refusing the session is never tried again."""
+        asked = {"capabilities": {"alwaysMatch": engine.browser_options}}
+        for attempt in (1, 2):
+            self.driver = Driver(engine.driver_command, engine.environment())
+            started = time.monotonic()
+            try:
+                return self.driver.call("POST", "/session", asked, timeout=30)["sessionId"]
+            except NoAnswer as error:
+                failure = (f"{engine.name}'s session did not start ({error}, after "
+                           f"{time.monotonic() - started:.1f} s); its driver and browser said: {self.driver.said()}")
+                self.driver.stop()
+                if attempt == 2:
+                    raise ProtocolError(failure) from None
+                print(f"{failure}; starting it once more", file=sys.stderr, flush=True)
+            except BaseException:
+                self.driver.stop()
+                raise
 
     def call(self, method, path, body=None, timeout=30):
         return self.driver.call(method, f"/session/{self.session}{path}", body, timeout)
