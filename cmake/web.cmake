@@ -40,17 +40,35 @@ endfunction()
 add_executable(rimeholt_page src/app/web_main.cpp)
 target_link_libraries(rimeholt_page PRIVATE rimeholt_web rimeholt_demo_runs)
 # Asyncify rewrites every function that may be on the stack when the game is suspended,
-# which by default is any function that makes an indirect call. The libraries below never
-# call back into the game, so they are left alone; that keeps the page under 512 KB.
-set(web_never_suspended "std::*" "__cxa_*" "__cxxabiv1::*" "png_*" "inflate*" "*printf*" "*scanf*" "fmt_*"
-    "rimeholt::loadPng*" "rimeholt::decodePng*" "rimeholt::demo::DemoReader::*"
+# which by default is any function that makes an indirect call or a call that may throw
+# (those go out to JavaScript and back). The game is suspended only in the web platform's
+# flip, sleep and waits; the functions below are never on the stack there, so they are left
+# alone, which keeps the page under 512 KB. The libraries never call back into the game: C++'s
+# (its templates' names begin with their type, and Binaryen names the functions it merges
+# byn$mgfn-shared$...), C's stdio, libpng and zlib, and the loaders and checks. The names go
+# to emscripten in a file, one a line, as some hold spaces.
+set(web_never_suspended "std::*" "void std::*" "byn$mgfn-shared$std::*" "byn$mgfn-shared$png_*"
+    "__cxa_*" "__cxxabiv1::*" "__dynamic_cast" "operator new*"
+    "png_*" "inflate*" "*printf*" "*scanf*" "fmt_*" "pop_arg" "fread" "fclose" "fflush" "__overflow" "__uflow"
+    "__toread" "__fwritex" "__fseeko_unlocked" "__ftello_unlocked"
+    "rimeholt::loadPng*" "rimeholt::decodePng*" "rimeholt::(anonymous namespace)::read*"
+    "rimeholt::(anonymous namespace)::fail*" "rimeholt::demo::DemoReader::*"
     "rimeholt::demo::checkDemo*" "rimeholt::demo::openDemo*" "rimeholt::demo::DemoWriter::*"
     "rimeholt::stateCheck*" "rimeholt::fullCheck*" "rimeholt::Canvas::*")
-list(TRANSFORM web_never_suspended REPLACE "(.+)" "\"\\1\"")
-list(JOIN web_never_suspended "," web_never_suspended)
+# The platform's answers from the input state and the page's events, and the ends: a failed
+# picture, a refused demo and the program's end leave through exit(), which never returns.
+list(APPEND web_never_suspended "rimeholt::PlatformBase::*" "rimeholt::WebPlatform::pumpEvents*"
+    "rimeholt::WebPlatform::loadImage*" "rimeholt::WebPlatform::fail*" "rimeholt::WebPlatform::endProgram*"
+    "rimeholt::(anonymous namespace)::refuse*" "rimeholt::demo::Recorder::endProgram*"
+    "rimeholt::demo::Recorder::mouse*" "rimeholt::demo::Recorder::keyHit*"
+    "rimeholt::demo::Recorder::milliseconds*" "rimeholt::demo::Recorder::flush*")
+list(JOIN web_never_suspended "\n" web_never_suspended)
+set(web_never_suspended_file ${PROJECT_BINARY_DIR}/never-suspended.txt)
+file(CONFIGURE OUTPUT ${web_never_suspended_file} CONTENT "${web_never_suspended}\n" @ONLY)
+set_property(TARGET rimeholt_page APPEND PROPERTY LINK_DEPENDS ${web_never_suspended_file})
 target_link_options(rimeholt_page PRIVATE
     -Oz -sASYNCIFY=1 "-sASYNCIFY_IMPORTS=[\"rimeholt_yield_until\",\"rimeholt_wait_for_input\"]"
-    "-sASYNCIFY_REMOVE=[${web_never_suspended}]" -sMALLOC=emmalloc
+    -sASYNCIFY_REMOVE=@${web_never_suspended_file} -sMALLOC=emmalloc
     -sMODULARIZE=1 -sEXPORT_NAME=createRimeholt -sENVIRONMENT=web
     "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"addRunDependency\",\"removeRunDependency\"]"
     -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576)
