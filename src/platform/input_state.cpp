@@ -77,20 +77,33 @@ void InputState::focusChanged()
     flushMouse();
 }
 
-// Each button is a key of its own first; some also stand for the mouse's left button or
-// for one of the game's keys.
+namespace {
+
+// The game's key a pad button also stands for (X a carrot, B coal, View Escape), or 0.
+int gameKeyOf(int button)
+{
+    switch (button) {
+    case pad::x: return key::digit1;
+    case pad::b: return key::digit2;
+    case pad::view: return key::escape;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+// Each button is a key of its own first; A also stands for the mouse's left button, and
+// some for one of the game's keys.
 void InputState::padPressed(int button)
 {
     if (!isKeyCode(button) || keyHeld_[button]) {
         return;
     }
     keyPressed(button);
-    switch (button) {
-    case pad::a: hold(MouseButton::left, byPad); break;
-    case pad::x: keyPressed(key::digit1); break;
-    case pad::b: keyPressed(key::digit2); break;
-    case pad::view: keyPressed(key::escape); break;
-    default: break;
+    if (button == pad::a) {
+        hold(MouseButton::left, byPad);
+    } else if (const int gameKey = gameKeyOf(button); gameKey != 0) {
+        keyPressed(gameKey);
     }
 }
 
@@ -100,12 +113,10 @@ void InputState::padReleased(int button)
         return;
     }
     keyReleased(button);
-    switch (button) {
-    case pad::a: letGo(MouseButton::left, byPad); break;
-    case pad::x: keyReleased(key::digit1); break;
-    case pad::b: keyReleased(key::digit2); break;
-    case pad::view: keyReleased(key::escape); break;
-    default: break;
+    if (button == pad::a) {
+        letGo(MouseButton::left, byPad);
+    } else if (const int gameKey = gameKeyOf(button); gameKey != 0) {
+        keyReleased(gameKey);
     }
 }
 

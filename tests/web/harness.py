@@ -54,6 +54,19 @@ def engine_named(name):
     return module.Engine
 
 
+def engine_and_site(usage):
+    """The engine (`--engine NAME`, Chromium unless named) and the site's folder that a page
+    suite's command line names, taken off sys.argv so that unittest sees only its own
+    arguments; `usage` shown where the folder is missing."""
+    name = "chromium"
+    if len(sys.argv) > 2 and sys.argv[1] == "--engine":
+        name = sys.argv[2]
+        del sys.argv[1:3]
+    if len(sys.argv) < 2:
+        sys.exit(usage)
+    return engine_named(name), os.path.abspath(sys.argv.pop(1))
+
+
 def find_browser(names, package):
     """The first of `names` on PATH (users' browsers may be installed elsewhere than Debian's)."""
     for name in names:

@@ -22,7 +22,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (  # noqa: E402
-    HEIGHT, PROBLEM_LISTENER, RED, SKY, SOURCE_DIR, WHITE, WIDTH, ProtocolError, Server, engine_named, png_colours,
+    HEIGHT, PROBLEM_LISTENER, RED, SKY, SOURCE_DIR, WHITE, WIDTH, ProtocolError, Server, engine_and_site, png_colours,
     read_score, text_pixels)
 
 SITE = None
@@ -923,14 +923,7 @@ class Failures(PageTest):
 
 
 if __name__ == "__main__":
-    name = "chromium"
-    if len(sys.argv) > 2 and sys.argv[1] == "--engine":
-        name = sys.argv[2]
-        del sys.argv[1:3]
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    ENGINE = engine_named(name)
-    SITE = os.path.abspath(sys.argv.pop(1))
+    ENGINE, SITE = engine_and_site(__doc__)
     if len(sys.argv) > 1 and sys.argv[1].endswith(".js"):
         NODE_TIMEDEMO = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)

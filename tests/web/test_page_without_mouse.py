@@ -12,7 +12,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import test_page  # noqa: E402
-from harness import HEIGHT, WHITE, WIDTH, engine_named, read_score  # noqa: E402
+from harness import WHITE, WIDTH, engine_and_site, read_score  # noqa: E402
 from test_page import CARROT, COAL, count_of, screen_once  # noqa: E402
 
 # Counts every pointer and mouse event the page gets, from the moment it is put in. A button
@@ -245,12 +245,5 @@ class WithoutAMouse(test_page.PageTest):
 
 
 if __name__ == "__main__":
-    name = "chromium"
-    if len(sys.argv) > 2 and sys.argv[1] == "--engine":
-        name = sys.argv[2]
-        del sys.argv[1:3]
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    test_page.ENGINE = engine_named(name)
-    test_page.SITE = os.path.abspath(sys.argv.pop(1))
+    test_page.ENGINE, test_page.SITE = engine_and_site(__doc__)
     unittest.main(verbosity=2)

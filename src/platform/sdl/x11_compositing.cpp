@@ -19,7 +19,7 @@ void askForCompositing(SDL_Window* window, bool composited)
         return;
     }
     Display* display = info.info.x11.display;
-    // The values of the window manager specification: 1 asks to bypass, 2 to be composited.
+    // The values window managers give _NET_WM_BYPASS_COMPOSITOR: 1 asks to bypass, 2 to be composited.
     const long value = composited ? 2 : 1;
     XChangeProperty(display, info.info.x11.window, XInternAtom(display, "_NET_WM_BYPASS_COMPOSITOR", False),
                     XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
