@@ -48,8 +48,7 @@ GamePictures::GamePictures()
 void composeTypicalFrame(Canvas& canvas, const GamePictures& pictures, const TypicalScene& scene)
 {
     canvas.setClearColour({114, 170, 255});
-    canvas.clear();
-    canvas.drawImage(pictures.background, 0, 0);
+    canvas.drawBackground(pictures.background);
     canvas.tileImage(pictures.snow, scene.snowOffset, scene.snowOffset);
     for (const Placed& p : scene.spiders) {
         canvas.drawImage(pictures.spider, p.x, p.y);

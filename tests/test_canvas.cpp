@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "draw/canvas.h"
@@ -106,6 +107,69 @@ TEST_F(CanvasTest, ImagesAreCutOffAtEveryEdge)
         canvas.clear();
         canvas.drawImage(block, c.x, c.y);
         EXPECT_EQ(countPixels(0x00C80000u), c.visible) << "at " << c.x << ", " << c.y;
+    }
+}
+
+// A background of one colour, `width` x `height`, opaque but for the pixel at `hole` if any.
+struct Hole {
+    int x;
+    int y;
+};
+Image background(int width, int height, std::uint8_t red, std::optional<Hole> hole = std::nullopt)
+{
+    std::vector<std::uint8_t> rgba;
+    for (int i = 0; i < width * height; ++i) {
+        rgba.insert(rgba.end(), {red, 0, 0, 255});
+    }
+    if (hole) {
+        rgba[(static_cast<std::size_t>(hole->y) * width + hole->x) * 4 + 3] = 127;
+    }
+    return Image(width, height, rgba);
+}
+
+TEST(Image, IsSolidOnlyWithEveryPixelOpaque)
+{
+    EXPECT_TRUE(background(3, 2, 200).solid());
+    EXPECT_TRUE(imageFromRows({"HRG", "WRH"}).solid());
+    EXPECT_FALSE(imageFromRows({"HRG", "WhH"}).solid());
+    EXPECT_FALSE(imageFromRows({"RR.", "RRR"}).solid());
+    EXPECT_FALSE(Image().solid());
+}
+
+// The background hides the last frame wherever it covers the area; wherever it does not (a
+// hole, a picture smaller than the area or drawn off its corner), the clear colour shows.
+TEST_F(CanvasTest, TheBackgroundShowsTheClearColourWhereverItLeavesTheAreaUncovered)
+{
+    const std::uint32_t lastFrame = 0x00100000u;
+    const std::uint32_t drawn = 0x00C80000u;
+    struct Case {
+        const char* name;
+        Image picture;
+        int handleX;
+        int handleY;
+        int uncovered;
+        Hole probe;  // a pixel that must show the clear colour, if any is uncovered
+    };
+    const Case cases[] = {
+        {"whole", background(800, 600, 200), 0, 0, 0, {}},
+        {"larger, its handle inside", background(803, 602, 200), 2, 1, 0, {}},
+        {"a hole", background(800, 600, 200, Hole{799, 0}), 0, 0, 1, {799, 0}},
+        {"a column narrower", background(799, 600, 200), 0, 0, 600, {799, 599}},
+        {"a row shorter", background(800, 599, 200), 0, 0, 800, {0, 599}},
+        {"its handle off the corner", background(800, 600, 200), 0, 1, 800, {400, 599}},
+        {"a column wider, its handle left of the corner", background(801, 600, 200), -1, 0, 600, {0, 300}},
+    };
+    for (const Case& c : cases) {
+        canvas.drawBackground(background(800, 600, 16));
+        ASSERT_EQ(countPixels(lastFrame), Canvas::width * Canvas::height) << c.name;
+        Image picture = c.picture;
+        picture.setHandle(c.handleX, c.handleY);
+        canvas.drawBackground(picture);
+        EXPECT_EQ(countPixels(clearColour), c.uncovered) << c.name;
+        EXPECT_EQ(countPixels(drawn), Canvas::width * Canvas::height - c.uncovered) << c.name;
+        if (c.uncovered > 0) {
+            EXPECT_EQ(canvas.pixel(c.probe.x, c.probe.y), clearColour) << c.name;
+        }
     }
 }
 

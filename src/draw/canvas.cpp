@@ -60,6 +60,18 @@ void Canvas::clear()
     fillPixels(pixels_.data(), pixels_.size(), clearColour_.packed());
 }
 
+void Canvas::drawBackground(const Image& image)
+{
+    const long long left = -static_cast<long long>(image.handleX());
+    const long long top = -static_cast<long long>(image.handleY());
+    const bool covers =
+        image.solid() && left <= 0 && top <= 0 && left + image.width() >= width && top + image.height() >= height;
+    if (!covers) {
+        clear();
+    }
+    drawImage(image, 0, 0);
+}
+
 void Canvas::drawImage(const Image& image, double x, double y)
 {
     const double left = std::floor(x) - image.handleX();

@@ -47,6 +47,11 @@ public:
 
     void clear();
 
+    // Clears the area and draws `image` with its handle on (0, 0), the start of a frame. A
+    // solid picture that covers the whole area hides every pixel of the clear, which is
+    // then left out: it would write the area's 1.9 MB only to have them overwritten.
+    void drawBackground(const Image& image);
+
     // Draws `image` with its handle on (x, y); positions are rounded down to whole pixels.
     void drawImage(const Image& image, double x, double y);
 

@@ -14,6 +14,7 @@ Image::Image(int width, int height, const std::vector<std::uint8_t>& rgba)
       pixels_(static_cast<std::size_t>(width) * height),
       spans_(static_cast<std::size_t>(height))
 {
+    std::size_t opaquePixels = 0;
     for (int y = 0; y < height; ++y) {
         std::vector<Span>& rowSpans = spans_[y];
         int spanStart = -1;
@@ -22,6 +23,7 @@ Image::Image(int width, int height, const std::vector<std::uint8_t>& rgba)
             const std::uint8_t* p = &rgba[index * 4];
             pixels_[index] = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
             const bool isOpaque = p[3] >= opaqueAlpha;
+            opaquePixels += isOpaque ? 1 : 0;
             if (isOpaque && spanStart < 0) {
                 spanStart = x;
             } else if (!isOpaque && spanStart >= 0) {
@@ -33,6 +35,7 @@ Image::Image(int width, int height, const std::vector<std::uint8_t>& rgba)
             rowSpans.push_back({spanStart, width});
         }
     }
+    solid_ = opaquePixels > 0 && opaquePixels == pixels_.size();
 }
 
 bool Image::opaque(int x, int y) const

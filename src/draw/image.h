@@ -36,6 +36,9 @@ public:
     // The colour of a pixel as 0x00RRGGBB; meaningful only where opaque(x, y).
     std::uint32_t colour(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
     bool opaque(int x, int y) const;
+    // Whether every pixel is opaque (and there is at least one): such a picture hides
+    // whatever it is drawn over.
+    bool solid() const { return solid_; }
 
     const std::uint32_t* row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
     const std::vector<Span>& spans(int y) const { return spans_[y]; }
@@ -45,6 +48,7 @@ private:
     int height_ = 0;
     int handleX_ = 0;
     int handleY_ = 0;
+    bool solid_ = false;
     std::vector<std::uint32_t> pixels_;
     std::vector<std::vector<Span>> spans_;
 };

@@ -17,8 +17,9 @@ constexpr int sleepAfterFlip = 15;  // ms
 void drawScenery(Game& game)
 {
     Canvas& canvas = game.canvas;
-    canvas.clear();
-    canvas.drawImage(game.bgImage, 0, 0);
+    // Over the clear colour, which a player's background with holes shows; the game's own
+    // covers the whole field, and the canvas then saves itself the clear.
+    canvas.drawBackground(game.bgImage);
     canvas.tileImage(game.snowImage, game.snowScroll, game.snowScroll);
     game.snowScroll = wrappingAdd(game.snowScroll, 1);
     game.tick = wrappingAdd(game.tick, 1);
