@@ -2,8 +2,11 @@
 // 30 snowballs and 20 carrots and pieces of coal. Composed by the game's canvas, by SDL's
 // own surface blitter (alpha thresholded so that it follows the same mask rule), and as
 // the memory floor: a clear and two full-frame copies. Ends with the canvas's ratios. The
-// browser build (cmake/web.cmake) has no SDL and composes the canvas and the floor only.
-#ifndef __EMSCRIPTEN__
+// browser build (cmake/web.cmake) has no SDL: it composes the canvas and the floor, and
+// turns the frame into the page's bytes.
+#ifdef __EMSCRIPTEN__
+#include "platform/web/page_pixels.h"
+#else
 #include <SDL.h>
 #endif
 #include <benchmark/benchmark.h>
@@ -37,7 +40,21 @@ void composeWithCanvas(benchmark::State& state)
     }
 }
 
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+// The composed frame turned into the bytes the page's canvas takes, as each flip does.
+void pagePixels(benchmark::State& state)
+{
+    Canvas canvas;
+    const bench::GamePictures pictures;
+    bench::composeTypicalFrame(canvas, pictures, scene);
+    std::vector<std::uint32_t> page(static_cast<std::size_t>(Canvas::width) * Canvas::height);
+    for (auto _ : state) {
+        toPagePixels(canvas.pixels(), page.data(), page.size());
+        benchmark::DoNotOptimize(page.data());
+        benchmark::ClobberMemory();
+    }
+}
+#else
 Image loadAsset(const char* name)
 {
     return loadPng(std::string(RIMEHOLT_ASSETS_DIR) + "/" + name);
@@ -128,7 +145,9 @@ void memoryFloor(benchmark::State& state)
 }
 
 BENCHMARK(composeWithCanvas)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+BENCHMARK(pagePixels)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+#else
 BENCHMARK(composeWithSdl)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 #endif
 BENCHMARK(memoryFloor)->Unit(benchmark::kMicrosecond)->MinTime(1.0);

@@ -176,7 +176,7 @@ if(RIMEHOLT_TESTS)
         ${PROJECT_SOURCE_DIR}/tests/test_sdl_platform.cpp ${PROJECT_SOURCE_DIR}/tests/test_clock.cpp
         ${PROJECT_SOURCE_DIR}/tests/test_system.cpp ${PROJECT_SOURCE_DIR}/tests/test_sdl_gamepad.cpp
         ${PROJECT_SOURCE_DIR}/tests/test_steered_pointer.cpp)
-    add_executable(rimeholt_wasm_tests ${web_unit_tests} tests/web/test_web_input.cpp
+    add_executable(rimeholt_wasm_tests ${web_unit_tests} tests/web/test_web_input.cpp tests/web/test_page_pixels.cpp
         # The desktop's window logic and command line need no SDL, so they are tested here too.
         src/platform/sdl/video_driver.cpp src/platform/sdl/presenter_choice.cpp src/platform/sdl/full_screen_keys.cpp)
     target_link_libraries(rimeholt_wasm_tests PRIVATE rimeholt_testing rimeholt_demo_runs rimeholt_web_input
@@ -258,14 +258,14 @@ endif()
 
 # ---------------------------------------------------------------------------------------
 # The typical frame's composition under node (bench/frame_composition.cpp without its SDL
-# variant), for a figure beside the desktop's: rimeholt_bench_frame.js.
+# variant, with the page's bytes), for a figure beside the desktop's: rimeholt_bench_frame.js.
 if(RIMEHOLT_BENCH)
     find_package(benchmark REQUIRED)
     add_library(rimeholt_typical_frame STATIC bench/typical_frame.cpp)
     target_link_libraries(rimeholt_typical_frame PUBLIC rimeholt_png)
     target_compile_definitions(rimeholt_typical_frame PRIVATE RIMEHOLT_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
     add_executable(rimeholt_bench_frame bench/frame_composition.cpp)
-    target_link_libraries(rimeholt_bench_frame PRIVATE rimeholt_typical_frame benchmark::benchmark)
+    target_link_libraries(rimeholt_bench_frame PRIVATE rimeholt_typical_frame rimeholt_web_input benchmark::benchmark)
     target_compile_definitions(rimeholt_bench_frame PRIVATE RIMEHOLT_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
     target_compile_options(rimeholt_bench_frame PRIVATE -fexceptions)
     rimeholt_node_program(rimeholt_bench_frame)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/web/page_pixels.h"
 #include "platform/web/web_input.h"
 #include "png/png.h"
 
@@ -201,13 +202,7 @@ void WebPlatform::present()
 
 const std::uint32_t* WebPlatform::pageBytes()
 {
-    // 0x00RRGGBB to the bytes R, G, B, 255 of a canvas's ImageData, as little-endian words
-    // (WebAssembly is little-endian).
-    const std::uint32_t* from = canvas_.pixels();
-    for (std::size_t i = 0; i < shown_.size(); ++i) {
-        const std::uint32_t pixel = from[i];
-        shown_[i] = 0xFF000000U | ((pixel & 0xFFU) << 16) | (pixel & 0xFF00U) | ((pixel >> 16) & 0xFFU);
-    }
+    toPagePixels(canvas_.pixels(), shown_.data(), shown_.size());
     return shown_.data();
 }
 
