@@ -40,6 +40,18 @@ void composeWithCanvas(benchmark::State& state)
     }
 }
 
+// The snow alone, tiled over the whole area: many spans of one or two pixels.
+void tileSnow(benchmark::State& state)
+{
+    Canvas canvas;
+    const bench::GamePictures pictures;
+    for (auto _ : state) {
+        canvas.tileImage(pictures.snow, scene.snowOffset, scene.snowOffset);
+        benchmark::DoNotOptimize(canvas.pixels());
+        benchmark::ClobberMemory();
+    }
+}
+
 #ifdef __EMSCRIPTEN__
 // The composed frame turned into the bytes the page's canvas takes, as each flip does.
 void pagePixels(benchmark::State& state)
@@ -145,6 +157,7 @@ void memoryFloor(benchmark::State& state)
 }
 
 BENCHMARK(composeWithCanvas)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(tileSnow)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 #ifdef __EMSCRIPTEN__
 BENCHMARK(pagePixels)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 #else

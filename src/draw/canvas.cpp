@@ -45,6 +45,21 @@ void fillPixels(std::uint32_t* first, std::size_t count, std::uint32_t pixel)
     }
 }
 
+// Copies `count` pixels. The snow's spans are one or two pixels, some 2,000 of them a
+// frame: those are copied here pixel by pixel rather than each by a call of memcpy (in
+// WebAssembly each a memory.copy, which goes out to the engine), the longer ones by memcpy.
+void copyPixels(std::uint32_t* to, const std::uint32_t* from, int count)
+{
+    constexpr int shortSpan = 4;
+    if (count <= shortSpan) {
+        for (int i = 0; i < count; ++i) {
+            to[i] = from[i];
+        }
+    } else {
+        std::memcpy(to, from, static_cast<std::size_t>(count) * sizeof(std::uint32_t));
+    }
+}
+
 // The first pixel whose centre lies at or right of (or below) a polygon edge coordinate.
 int firstPixelCentreAtOrAfter(double coordinate)
 {
@@ -117,8 +132,7 @@ void Canvas::blit(const Image& image, int left, int top)
                 continue;
             }
             if (plain) {
-                std::memcpy(destination + left + begin, source + begin,
-                            static_cast<std::size_t>(end - begin) * sizeof(std::uint32_t));
+                copyPixels(destination + left + begin, source + begin, end - begin);
             } else {
                 for (int column = begin; column < end; ++column) {
                     destination[left + column] = tint(source[column], colour_);
