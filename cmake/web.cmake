@@ -62,6 +62,10 @@ list(APPEND web_never_suspended "rimeholt::PlatformBase::*" "rimeholt::WebPlatfo
     "rimeholt::(anonymous namespace)::refuse*" "rimeholt::demo::Recorder::endProgram*"
     "rimeholt::demo::Recorder::mouse*" "rimeholt::demo::Recorder::keyHit*"
     "rimeholt::demo::Recorder::milliseconds*" "rimeholt::demo::Recorder::flush*")
+# What runs before the game and after it, the static constructors and destructors, and what
+# only tears down or hands over: the platform's destructor, the demo player's canvas.
+list(APPEND web_never_suspended "__wasm_call_ctors" "__cxx_global_array_dtor*" "rimeholt::WebPlatform::~WebPlatform*"
+    "rimeholt::demo::Player::canvas*")
 list(JOIN web_never_suspended "\n" web_never_suspended)
 set(web_never_suspended_file ${PROJECT_BINARY_DIR}/never-suspended.txt)
 file(CONFIGURE OUTPUT ${web_never_suspended_file} CONTENT "${web_never_suspended}\n" @ONLY)
