@@ -46,8 +46,8 @@ void fillPixels(std::uint32_t* first, std::size_t count, std::uint32_t pixel)
 }
 
 // Copies `count` pixels. The snow's spans are one or two pixels, some 2,000 of them a
-// frame: those are copied here pixel by pixel rather than each by a call of memcpy (in
-// WebAssembly each a memory.copy, which goes out to the engine), the longer ones by memcpy.
+// frame: those are copied pixel by pixel, cheaper than a call of memcpy each (in
+// WebAssembly a memory.copy each), and the longer ones by memcpy.
 void copyPixels(std::uint32_t* to, const std::uint32_t* from, int count)
 {
     constexpr int shortSpan = 4;

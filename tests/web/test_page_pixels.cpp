@@ -1,5 +1,6 @@
 // The canvas's pixels turned into the page's bytes, R, G, B, 255, with and without SIMD:
-// counts that leave the four-at-a-time loop a tail of every length.
+// every count up to nine, so that the compiler's loop of four pixels a step leaves a tail
+// of every length.
 #include <gtest/gtest.h>
 
 #include <array>
