@@ -11,6 +11,7 @@ RIMEHOLT_NODE_JS, the timedemo built for node, plays the page's recording too wh
 
 import base64
 import functools
+import math
 import os
 import re
 import shutil
@@ -421,6 +422,29 @@ class Layout(PageTest):
         page.mouse("mouseReleased", -10, 300, "left", 0)
         self.assertEqual(beyond.pixel(0, 300), WHITE, "the snowball is cut off at the left edge")
         self.assertGreater(white_run(beyond, 0, 300), 3)
+
+
+    @needs("screenshots")
+    def test_at_one_device_pixel_a_game_pixel_the_screen_shows_the_canvas_as_it_is(self):
+        # The browser draws the area with no sampling asked there: in windows that centre it
+        # on whole pixels and on half ones, it must still show every pixel as the game drew it.
+        for size in ((1024, 768), (1023, 767), (801, 601)):
+            with self.subTest(size=size):
+                page = self.open_page(*size)
+                page.navigate(self.server.url)
+                page.wait_for("rimeholt.waiting === 'mouse'", 20, "the title screen's wait")
+                page.wait_display_frames(5)
+                self.assertEqual(page.evaluate("rimeholt.scale"), 1)
+                canvas = page.screen().image()
+                shown = page.capture().convert("RGB")
+                left, top, _, _ = page.box("#screen")
+                # Where a half pixel puts it is the engine's choice.
+                wrong = {}
+                for x in {math.floor(left), math.ceil(left)}:
+                    for y in {math.floor(top), math.ceil(top)}:
+                        there = shown.crop((x, y, x + WIDTH, y + HEIGHT))
+                        wrong[(x, y)] = sum(1 for a, b in zip(there.getdata(), canvas.getdata()) if a != b)
+                self.assertEqual(min(wrong.values()), 0, f"pixels unlike the canvas's where the area may be: {wrong}")
 
 
 class SmallWindows(PageTest):

@@ -75,6 +75,12 @@ test('without a touch screen there is no strip, and the area takes the whole win
     const laid = pageLayout(1700, 1300, 1, none, false);
     assert.deepEqual([laid.scale, laid.width, laid.height, laid.controls, laid.strip], [2, 1600, 1200, null, null]);
     assert.deepEqual(laid.stage, none);
-    assert.equal(pageLayout(1280, 577, 1, none, false).smooth, true);
-    assert.equal(pageLayout(1280, 577, 2, none, false).smooth, false);
+    // Sharp blocks only where the area is scaled up; shrunk or at one device pixel a game
+    // pixel, the browser's own drawing.
+    for (const [width, height, ratio, blocks] of [
+        [1280, 577, 1, false], [1024, 768, 1, false], [800, 600, 1, false], [1599, 1199, 1, false],
+        [1600, 1200, 1, true], [1280, 577, 2, true], [390, 844, 3, true], [400, 300, 2, false],
+    ]) {
+        assert.equal(pageLayout(width, height, ratio, none, false).blocks, blocks, `${width} x ${height} at ${ratio}`);
+    }
 });

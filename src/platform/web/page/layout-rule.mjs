@@ -9,6 +9,9 @@
 // large, or where a whole scale fills nearly all of the room anyway; elsewhere it fills the
 // room. A room smaller than the area at one device pixel a game pixel shows it shrunk, and
 // drawn smoothly: sampling the nearest pixel would drop whole rows and columns of its text.
+// At exactly one device pixel a game pixel the browser is asked for no sampling of its own:
+// every sampling shows the same pixels there, and Firefox puts an unscaled canvas on the
+// screen more cheaply when none is asked.
 
 export const areaWidth = 800;
 export const areaHeight = 600;
@@ -37,8 +40,10 @@ export function areaScale(across, down, ratio) {
 // The page laid out in a window of width x height CSS pixels at `ratio`, with the screen's
 // safe area (`insets`: {top, right, bottom, left} in CSS pixels, where a notch, rounded
 // corners or a home indicator take the screen's edges) and, on a touch screen, the controls'
-// strip inside it. Gives the area's scale and its size in CSS pixels, the box that centres it
-// (`stage`) and the controls' box, each as distances from the window's edges.
+// strip inside it. Gives the area's scale and its size in CSS pixels, whether its pixels are
+// drawn as sharp blocks (scaled up) or as the browser draws pictures (at one device pixel or
+// shrunk), the box that centres it (`stage`) and the controls' box, each as distances from
+// the window's edges.
 export function pageLayout(width, height, ratio, insets, touchScreen) {
     const across = Math.max(1, width - insets.left - insets.right);
     const down = Math.max(1, height - insets.top - insets.bottom);
@@ -56,7 +61,7 @@ export function pageLayout(width, height, ratio, insets, touchScreen) {
         strip = { top: insets.top, bottom: insets.bottom, right: insets.right, width: controlsSize };
     }
     return {
-        scale: scale, width: areaWidth * scale / ratio, height: areaHeight * scale / ratio, smooth: scale < 1,
+        scale: scale, width: areaWidth * scale / ratio, height: areaHeight * scale / ratio, blocks: scale > 1,
         stage: stage, controls: controls, strip: strip,
     };
 }

@@ -45,7 +45,7 @@ export class Layout {
         const style = this.screen.style;
         style.width = laid.width + 'px';
         style.height = laid.height + 'px';
-        this.screen.classList.toggle('shrunk', laid.smooth);
+        this.screen.classList.toggle('blocks', laid.blocks);
         this.screen.classList.toggle('touched', this.touchScreen);
         document.body.classList.toggle('touch', this.touchScreen);
         for (const side of sides) this.stage.style[side] = laid.stage[side] + 'px';
