@@ -253,6 +253,9 @@ if(RIMEHOLT_TESTS AND RIMEHOLT_WEB_SIMD)
             ENVIRONMENT RIMEHOLT_SCREENSHOTS=${PROJECT_BINARY_DIR}/page_screenshots)
         set_tests_properties(web_page_without_mouse_${engine} PROPERTIES RUN_SERIAL TRUE)
     endforeach()
+    # A visit loads at most 512 KB, with either program.
+    rimeholt_python_test(web_site_size SCRIPT ${PROJECT_SOURCE_DIR}/tests/web/site_size.py LABEL web TIMEOUT 30
+        ARGS ${RIMEHOLT_WEB_SITE})
     # WPE WebKit (Debian's wpewebkit-driver and cog) has no SIMD: it plays the second program.
     rimeholt_python_test(web_page_wpe SCRIPT ${PROJECT_SOURCE_DIR}/tests/web/test_page_without_simd.py LABEL web
         TIMEOUT 300 ARGS ${RIMEHOLT_WEB_SITE})
