@@ -423,7 +423,6 @@ class Layout(PageTest):
         self.assertEqual(beyond.pixel(0, 300), WHITE, "the snowball is cut off at the left edge")
         self.assertGreater(white_run(beyond, 0, 300), 3)
 
-
     @needs("screenshots")
     def test_at_one_device_pixel_a_game_pixel_the_screen_shows_the_canvas_as_it_is(self):
         # The browser draws the area with no sampling asked there: in windows that centre it
